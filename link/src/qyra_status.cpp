@@ -1,0 +1,20 @@
+#include "qyra_status.h"
+
+const char *qyra_status_str(int status)
+{
+    switch (status) {
+    case QYRA_STATUS_OK: return "QYRA_STATUS_OK";
+    case QYRA_STATUS_FAILURE: return "QYRA_STATUS_FAILURE";
+    case QYRA_STATUS_INVALID_ARG: return "QYRA_STATUS_INVALID_ARG";
+    case QYRA_STATUS_NOT_INITIALIZED: return "QYRA_STATUS_NOT_INITIALIZED";
+    case QYRA_STATUS_NOT_READY: return "QYRA_STATUS_NOT_READY";
+    case QYRA_STATUS_NO_CACHING: return "QYRA_STATUS_NO_CACHING";
+    case QYRA_STATUS_NO_MEMORY: return "QYRA_STATUS_NO_MEMORY";
+    case QYRA_STATUS_OPEN_FAILED: return "QYRA_STATUS_OPEN_FAILED";
+    case QYRA_STATUS_NOT_SUPPORTED: return "QYRA_STATUS_NOT_SUPPORTED";
+    case QYRA_STATUS_BUSY: return "QYRA_STATUS_BUSY";
+    case QYRA_STATUS_TOPO_UNUSABLE: return "QYRA_STATUS_TOPO_UNUSABLE";
+    case QYRA_STATUS_NOT_ACTIVE: return "QYRA_STATUS_NOT_ACTIVE";
+    }
+    return "QYRA_STATUS_UNKNOWN";
+}

@@ -1,0 +1,401 @@
+// How the simulated card answers each request of the catalogue.
+#include "card_state.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "qyra_catalogue.h"
+
+namespace {
+
+constexpr size_t LOG_MAX = 100000; // oldest entries are dropped beyond this
+constexpr size_t ENV_DATA = offsetof(sQYRA_QOVIX_HCC_APDU_HMI_VAR_STRUCT, data);
+
+template <typename T> void put(std::vector<uint8_t> &rec, size_t off, const T &value)
+{
+    memcpy(rec.data() + off, &value, sizeof value);
+}
+
+template <typename T> T take(const std::vector<uint8_t> &rec, size_t off)
+{
+    T value;
+    memcpy(&value, rec.data() + off, sizeof value);
+    return value;
+}
+
+bool all_zero(const uint8_t *p, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (p[i])
+            return false;
+    return true;
+}
+
+// Codes whose first word is a variable id that faults can be keyed on.
+bool has_var_id(uint32_t code)
+{
+    return code >= QYRA_QOVIX_HCC_IOCTL_HMI_VAR_GET && code <= HCC_IOCTL_HMI_LOCAL_VAR_SET;
+}
+
+} // namespace
+
+void cSIM_CARD::reset()
+{
+    m_st = sSIM_CARD_STATE();
+    m_st.maps.cmd[0] = 0x7;
+    m_st.maps.get[0] = 0x3FFF;
+    m_st.maps.set[0] = 0x3FFF;
+    m_client_slot.clear();
+    m_shown_kind = SHOWN_NONE;
+    m_shown_slot = 0;
+    m_shown = sSIM_BMP();
+    m_faults.clear();
+    m_log.clear();
+}
+
+void cSIM_CARD::log_add(sSIM_LOG_ENTRY entry)
+{
+    m_log.push_back(std::move(entry));
+    if (m_log.size() > LOG_MAX)
+        m_log.pop_front();
+}
+
+unsigned cSIM_CARD::log_count(uint32_t code) const
+{
+    unsigned n = 0;
+    for (const sSIM_LOG_ENTRY &e : m_log)
+        n += e.code == code;
+    return n;
+}
+
+// Applies the faults of (code, var) and (code, any). Returns the fault that
+// failed the request, or nullptr when the request goes ahead.
+const sSIM_FAULT *cSIM_CARD::fault_apply(uint32_t code, int var, sSIM_ANSWER &ans)
+{
+    sSIM_FAULT *cand[2] = {nullptr, nullptr};
+    auto it = m_faults.find({code, var});
+    if (var >= 0 && it != m_faults.end())
+        cand[0] = &it->second;
+    it = m_faults.find({code, -1});
+    if (it != m_faults.end())
+        cand[1] = &it->second;
+
+    const sSIM_FAULT *failed = nullptr;
+    for (sSIM_FAULT *f : cand) {
+        if (!f)
+            continue;
+        if (!ans.delay_ms)
+            ans.delay_ms = f->delay_ms;
+        if (!ans.result)
+            ans.result = f->ret;
+        if (!failed && f->fail != 0) {
+            if (f->fail > 0)
+                f->fail--;
+            failed = f;
+        }
+    }
+    return failed;
+}
+
+sSIM_ANSWER cSIM_CARD::request(int dev, uint32_t code, const std::vector<uint8_t> &in)
+{
+    sSIM_ANSWER ans;
+    int var = has_var_id(code) && in.size() >= 4 ? (int)take<uint32_t>(in, 0) : -1;
+    const sSIM_FAULT *failed = fault_apply(code, var, ans);
+    ans.bytes = in;
+    if (failed) {
+        ans.result = -1;
+        ans.err = failed->err;
+        if (failed->scribble)
+            memset(ans.bytes.data(), 0xA5, ans.bytes.size());
+        return ans;
+    }
+    int err = answer(dev, code, ans.bytes);
+    if (err) {
+        ans.result = -1;
+        ans.err = err;
+        ans.bytes = in;
+    }
+    return ans;
+}
+
+void cSIM_CARD::session_transition(bool active)
+{
+    m_st.sess_link.flags = active ? (m_st.sess_link.flags | 1) : (m_st.sess_link.flags & ~1);
+    m_st.sess_link.trans_cnt++; // a byte: 255 wraps to 0
+}
+
+void cSIM_CARD::disconnect(uint32_t var, uint32_t reason)
+{
+    session_transition(false);
+    m_st.disc.count++;
+    m_st.disc.var = var;
+    m_st.disc.reason = reason;
+}
+
+// 0x7802: variable 0 is the gettable map, the others their records.
+int cSIM_CARD::hmi_var_get(std::vector<uint8_t> &rec)
+{
+    uint32_t id = take<uint32_t>(rec, 0);
+    const void *src = nullptr;
+    size_t len = 0;
+    switch (id) {
+    case HMI_VAR_AVAIL_VAR: src = &m_st.maps.get; len = sizeof m_st.maps.get; break;
+    case HMI_VAR_LINK_INFO: src = &m_st.link_info; len = sizeof m_st.link_info; break;
+    case HMI_VAR_IPV4_CFG: src = &m_st.ipv4; len = sizeof m_st.ipv4; break;
+    case HMI_VAR_SESS_LINK: src = &m_st.sess_link; len = sizeof m_st.sess_link; break;
+    case HMI_VAR_SESS_TAG: src = &m_st.sess_tag; len = sizeof m_st.sess_tag; break;
+    case HMI_VAR_CONN_PORT: src = &m_st.conn_port; len = sizeof m_st.conn_port; break;
+    case HMI_VAR_SESS_STAT: src = &m_st.sess_stat; len = sizeof m_st.sess_stat; break;
+    case HMI_VAR_WOL_CFG: src = &m_st.wol.rec; len = sizeof m_st.wol.rec; break;
+    default:
+        if (id >= HMI_VAR_COUNT)
+            return EINVAL;
+        break; // known but without a readable record: zero data
+    }
+    memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
+    if (len)
+        memcpy(rec.data() + ENV_DATA, src, len);
+    return 0;
+}
+
+// 0x7803: variable 0 answers the settable map; 3 and 9 disconnect, 6 resets
+// the statistics; 4, 8 and 12 are stored.
+int cSIM_CARD::hmi_var_set(std::vector<uint8_t> &rec)
+{
+    uint32_t id = take<uint32_t>(rec, 0);
+    const uint8_t *data = rec.data() + ENV_DATA;
+    switch (id) {
+    case HMI_VAR_AVAIL_VAR:
+        memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
+        memcpy(rec.data() + ENV_DATA, &m_st.maps.set, sizeof m_st.maps.set);
+        return 0;
+    case HMI_VAR_SESS_LINK:
+        if (!all_zero(data, QYRA_QOVIX_HMI_VAR_DATA_SIZE))
+            return EINVAL;
+        disconnect(HMI_VAR_SESS_LINK, 0);
+        return 0;
+    case HMI_VAR_SESS_DISC:
+        disconnect(HMI_VAR_SESS_DISC, take<uint32_t>(rec, ENV_DATA));
+        return 0;
+    case HMI_VAR_SESS_STAT:
+        if (!all_zero(data, QYRA_QOVIX_HMI_VAR_DATA_SIZE))
+            return EINVAL;
+        m_st.sess_stat = sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_STAT_STRUCT();
+        m_st.stat_resets.count++;
+        return 0;
+    case HMI_VAR_SESS_TAG:
+        memcpy(&m_st.sess_tag, data, sizeof m_st.sess_tag);
+        return 0;
+    case HMI_VAR_WOL_CFG:
+        memcpy(&m_st.wol.rec, data, sizeof m_st.wol.rec);
+        m_st.wol.count++;
+        return 0;
+    case HMI_VAR_UNICODE:
+        m_st.unicode.value = take<uint32_t>(rec, ENV_DATA);
+        m_st.unicode.count++;
+        return 0;
+    default:
+        return EINVAL;
+    }
+}
+
+// 0x7804 / 0x7805: id 0 host session state, id 1 the local info word (read only).
+int cSIM_CARD::local_var(uint32_t code, std::vector<uint8_t> &rec)
+{
+    uint32_t id = take<uint32_t>(rec, 0);
+    uint32_t *value = id == HMI_LOCAL_VAR_HOST_SESS_STATE ? &m_st.local.host_state
+                      : id == HMI_LOCAL_VAR_LOCAL_INFO    ? &m_st.local.info
+                                                          : nullptr;
+    if (!value)
+        return EINVAL;
+    if (code == HCC_IOCTL_HMI_LOCAL_VAR_GET) {
+        put(rec, 4, *value);
+        return 0;
+    }
+    if (id != HMI_LOCAL_VAR_HOST_SESS_STATE)
+        return EINVAL;
+    *value = take<uint32_t>(rec, 4);
+    return 0;
+}
+
+// 0x7906: the client shows the bitmap, and stores it in slot N when the slot
+// byte is 0x80 + N.
+int cSIM_CARD::cursor_bitmap(std::vector<uint8_t> &rec)
+{
+    sSIM_BMP bmp;
+    memcpy(&bmp.hdr, rec.data(), sizeof bmp.hdr);
+    if (bmp.hdr.total_len != rec.size())
+        return EINVAL;
+    bmp.bits.assign(rec.begin() + sizeof bmp.hdr, rec.end());
+    if (bmp.hdr.slot & 0x80) {
+        int slot = bmp.hdr.slot & 0x7F;
+        m_client_slot[slot] = bmp;
+        m_shown_kind = SHOWN_SLOT;
+        m_shown_slot = slot;
+    } else {
+        m_shown_kind = SHOWN_BITMAP;
+    }
+    m_shown = std::move(bmp);
+    return 0;
+}
+
+// 0x7907: the client shows what its slot N holds (nothing when never filled).
+int cSIM_CARD::cursor_select(std::vector<uint8_t> &rec)
+{
+    int slot = rec[offsetof(sQYRA_QOVIX_HDC_KMP_CUR_SHAPE_STRUCT, slot)];
+    auto it = m_client_slot.find(slot);
+    if (it == m_client_slot.end()) {
+        m_shown_kind = SHOWN_NONE;
+        m_shown = sSIM_BMP();
+    } else {
+        m_shown_kind = SHOWN_SLOT;
+        m_shown = it->second;
+    }
+    m_shown_slot = slot;
+    return 0;
+}
+
+// The card's work for one request; `rec` is the record as sent and becomes the
+// record as answered. Returns 0 or the errno of a refused request.
+int cSIM_CARD::answer(int dev, uint32_t code, std::vector<uint8_t> &rec)
+{
+    const sQYRA_QOVIX_REQ_STRUCT *req = qyra_qovix_req_find(code);
+    if (!req || (int)req->dev != dev)
+        return ENOTTY;
+    if (req->variable_size ? rec.size() < req->size : rec.size() != req->size)
+        return EINVAL;
+
+    switch (code) {
+    case HCC_IOCTL_HMI_AVAIL_CMD_GET:
+        memcpy(rec.data(), &m_st.maps.cmd, sizeof m_st.maps.cmd);
+        return 0;
+    case QYRA_QOVIX_HCC_IOCTL_HMI_VAR_GET:
+        return hmi_var_get(rec);
+    case QYRA_QOVIX_HCC_IOCTL_HMI_VAR_SET:
+        return hmi_var_set(rec);
+    case HCC_IOCTL_HMI_LOCAL_VAR_GET:
+    case HCC_IOCTL_HMI_LOCAL_VAR_SET:
+        return local_var(code, rec);
+    case QYRA_QOVIX_HCC_IOCTL_KMP_HDC_COMM_CTRL:
+        if (take<uint32_t>(rec, 0) != 1 || take<uint32_t>(rec, 4) > 1)
+            return EINVAL;
+        m_st.channel.hcc = (uint8_t)take<uint32_t>(rec, 4);
+        return 0;
+    case HCC_IOCTL_KMP_PRI_CTXT_GET: {
+        // The request type stays as the caller sent it.
+        uint32_t req_type = take<uint32_t>(rec, 0);
+        memcpy(rec.data(), &m_st.kmp, sizeof m_st.kmp);
+        put(rec, 0, req_type);
+        return 0;
+    }
+    case HCC_IOCTL_IMG_DISP_TOPO_GET: {
+        const size_t off = offsetof(sQYRA_QOVIX_HCC_APDU_IMG_DISP_TOPO_STRUCT, disp);
+        memcpy(rec.data() + off, m_st.host_topo.rec.disp, sizeof m_st.host_topo.rec.disp);
+        return 0;
+    }
+    case HCC_IOCTL_IMG_DISP_TOPO_SEND:
+        memcpy(&m_st.host_topo.rec, rec.data(), rec.size());
+        m_st.host_topo.dev = (uint8_t)(dev + 1);
+        m_st.host_topo.count++;
+        return 0;
+    case HCC_IOCTL_IMG_ASYNC_DISP_TOPO_GET:
+        memcpy(rec.data(), &m_st.async_topo, sizeof m_st.async_topo);
+        return 0;
+    case HCC_IOCTL_IMG_CACHE_DISP_TOPO_GET: {
+        const size_t off = offsetof(sQYRA_QOVIX_HCC_APDU_IMG_CACHE_DISP_TOPO_STRUCT, disp);
+        memcpy(rec.data() + off, reinterpret_cast<const uint8_t *>(&m_st.cache_topo) + off,
+               sizeof m_st.cache_topo - off);
+        return 0;
+    }
+    case HCC_IOCTL_IMG_USER_CFG_SET:
+        m_st.img.qual = take<uint32_t>(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT, qual));
+        m_st.img.set_count++;
+        return 0;
+    case HCC_IOCTL_IMG_USER_CFG_REQ_GET:
+        put(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT, qual), m_st.img.qual);
+        put(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT, b2l), m_st.img.b2l);
+        return 0;
+    case HCC_IOCTL_IMG_USER_CFG_CACHE_SET:
+        m_st.img.cache_value = take<uint32_t>(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_CACHE_STRUCT, value));
+        m_st.img.cache_count++;
+        return 0;
+    case QYRA_QOVIX_HDC_IOCTL_KMP_HDC_OPEN:
+    case QYRA_QOVIX_HDC_IOCTL_KMP_HDC_CLOSE:
+        m_st.channel.hdc = code == QYRA_QOVIX_HDC_IOCTL_KMP_HDC_OPEN;
+        return 0;
+    case HDC_IOCTL_KMP_FEAT_EN:
+        m_st.feat_en.value = take<uint32_t>(rec, 4);
+        m_st.feat_en.count++;
+        return 0;
+    case HDC_IOCTL_KMP_FEAT_STAT_GET:
+        put(rec, 4, m_st.feat_stat.value);
+        return 0;
+    case HDC_IOCTL_KMP_KBD_REPEAT:
+        m_st.kbd_repeat.interval = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, interval));
+        m_st.kbd_repeat.delay = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, delay));
+        m_st.kbd_repeat.count++;
+        return 0;
+    case HDC_IOCTL_KMP_KBD_REPEAT_GET:
+        put(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, interval), m_st.kbd_repeat.interval);
+        put(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, delay), m_st.kbd_repeat.delay);
+        return 0;
+    case HDC_IOCTL_KMP_CUR_SHAPE_BMP:
+        return cursor_bitmap(rec);
+    case HDC_IOCTL_KMP_CUR_SHAPE:
+        return cursor_select(rec);
+    case QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS:
+        m_st.pos.tstamp = take<uint32_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT, tstamp));
+        m_st.pos.x = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT, x));
+        m_st.pos.y = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT, y));
+        m_st.pos.count++;
+        return 0;
+    case QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW:
+        m_st.pos_if_new.x = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_IF_NEW_STRUCT, x));
+        m_st.pos_if_new.y = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_IF_NEW_STRUCT, y));
+        m_st.pos_if_new.count++;
+        return 0;
+    case QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS:
+        m_st.vis.visible = rec[offsetof(sQYRA_QOVIX_HDC_KMP_CUR_VIS_STRUCT, visible)];
+        m_st.vis.count++;
+        return 0;
+    case HDC_IOCTL_KMP_CUR_IDLE_HIDE:
+        m_st.idle_hide.value = take<uint32_t>(rec, 4);
+        m_st.idle_hide.count++;
+        return 0;
+    case HDC_IOCTL_KMP_CUR_SPD_GET:
+        put(rec, 4, m_st.speed.value);
+        return 0;
+    case HDC_IOCTL_KMP_CUR_SPD_SET:
+        m_st.speed.value = take<uint32_t>(rec, 4);
+        m_st.speed.count++;
+        return 0;
+    case HDC_IOCTL_KMP_LAST_STAT:
+        memcpy(rec.data(), &m_st.last_stat, sizeof m_st.last_stat);
+        return 0;
+    case HDC_IOCTL_KMP_DISP_TOPO_SET:
+        memcpy(&m_st.ptr_layout.rec, rec.data(), rec.size());
+        m_st.ptr_layout.dev = (uint8_t)(dev + 1);
+        m_st.ptr_layout.count++;
+        return 0;
+    case HDC_IOCTL_KMP_DRIVER_CFG_SET: {
+        uint32_t type = take<uint32_t>(rec, 0), setting = take<uint32_t>(rec, 4);
+        if (type == QYRA_QOVIX_HDC_KMP_DRIVER_CFG_CUR_EVT_ALG)
+            m_st.driver_cfg.evt_alg = setting;
+        else if (type == QYRA_QOVIX_HDC_KMP_DRIVER_CFG_LOCAL_TABLET)
+            m_st.driver_cfg.tablet = setting;
+        else
+            return EINVAL;
+        m_st.driver_cfg.count++;
+        return 0;
+    }
+    case HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB:
+        m_st.zumi.proc_new_tab++;
+        return 0;
+    case HDC_IOCTL_KMP_ZUMI_HOST_RDY:
+        m_st.zumi.host_ready++;
+        return 0;
+    }
+    return ENOTTY;
+}
