@@ -12,6 +12,7 @@
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -283,7 +284,10 @@ QOVIX_SIM_EXPORT int ioctl(int fd, unsigned long request, ...) noexcept
     va_start(ap, request);
     void *arg = va_arg(ap, void *);
     va_end(ap);
-    if (card_fd_dev(fd) >= 0)
+    // The requests every descriptor takes (close-on-exec, non-blocking) stay
+    // with the kernel; the card's own go to the simulator.
+    bool generic = request == FIOCLEX || request == FIONCLEX || request == FIONBIO || request == FIOASYNC;
+    if (!generic && card_fd_dev(fd) >= 0)
         return card_ioctl(fd, request, arg);
     return REAL(ioctl, ioctl_fn)(fd, request, arg);
 }

@@ -87,6 +87,11 @@ TEST_F(SimInterposer, EveryOpenEntryPointFakesBothDevicesAndHonoursCloexec)
                 close(fd);
                 opened++;
             }
+    // The requests every descriptor takes stay with the kernel.
+    sDEV dev(QYRA_QOVIX_HCC_DEV_PATH, O_RDWR);
+    EXPECT_EQ(ioctl(dev.fd, FIOCLEX), 0);
+    EXPECT_NE(fcntl(dev.fd, F_GETFD) & FD_CLOEXEC, 0);
+
     std::vector<sQOVIX_SIM_REQ> log = sim.log();
     ASSERT_EQ((int)log.size(), opened);
     EXPECT_EQ(log[0].dev, QYRA_QOVIX_DEV_HCC);
