@@ -51,7 +51,7 @@ mount -t tmpfs -o mode=0755 tmpfs /run
 fd=10
 for dir in "${keep[@]}"; do
     mkdir -p "$dir"
-    mount --bind "/proc/self/fd/$fd" "$dir"
+    mount --no-canonicalize --bind "/proc/self/fd/$fd" "$dir"
     eval "exec $fd<&-"
     fd=$((fd + 1))
 done
