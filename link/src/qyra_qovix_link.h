@@ -142,6 +142,8 @@ private:
     int hmi_var_op(const char *func, uint32_t code, uint32_t var_id, void *rec, uint32_t len,
                    int (cQYRA_QOVIX_LINK::*avail)(), const char *err_fmt,
                    uint32_t timeout_ms = 0);
+    int img_user_cfg_write(const char *func, uint32_t code, uint32_t value);
+    int lcur_lkbd_feat_en_set(const char *func, uint32_t enable);
     int avail_test(const sQYRA_QOVIX_HMI_AVAIL_MAP_STRUCT &map, unsigned bit) const;
     void hmi_avail_map_log(const char *title, const sQYRA_QOVIX_HMI_AVAIL_MAP_STRUCT &map,
                            const char *const *names, unsigned count);

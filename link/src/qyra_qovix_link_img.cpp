@@ -145,52 +145,43 @@ void ptr_layout_build(const sQYRA_QOVIX_HCC_APDU_IMG_DISP_TOPO_STRUCT &card, int
 
 } // namespace
 
-int cQYRA_QOVIX_LINK::img_user_cfg_set(uint32_t quality)
+// One image-quality write (0x7845 with type 22, or 0x7847 with type 24): the
+// value is 0 to 100 and the card must offer the extended image settings.
+int cQYRA_QOVIX_LINK::img_user_cfg_write(const char *func, uint32_t code, uint32_t value)
 {
-    QYRA_LOG_DBG("start, quality=%u", quality);
-    if (quality > IMG_QUALITY_MAX) {
-        QYRA_LOG_ERR("invalid argument");
+    const char *name = qyra_qovix_req_find(code)->name;
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "start, value=%u", value);
+    if (value > IMG_QUALITY_MAX) {
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "invalid argument");
         return QYRA_STATUS_INVALID_ARG;
     }
     if (img_user_ext_cfg_set_avail() != QYRA_STATUS_OK) {
-        QYRA_LOG_DBG("HCC_IOCTL_IMG_USER_CFG_REQ_SET ioctl not supported");
+        // The quality set reports itself under the name of the request it pairs with.
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "%s ioctl not supported",
+                       code == HCC_IOCTL_IMG_USER_CFG_SET ? "HCC_IOCTL_IMG_USER_CFG_REQ_SET" : name);
         return QYRA_STATUS_NOT_SUPPORTED;
     }
-    sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT req;
+    sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT req; // the 12-byte request uses its first three words
     memset(&req, 0, sizeof req);
-    req.type = IMG_USER_CFG_SET_TYPE;
-    req.qual = quality;
-    int rv = qovix_ioctl(HCC_IOCTL_IMG_USER_CFG_SET, &req);
+    req.type = code == HCC_IOCTL_IMG_USER_CFG_SET ? IMG_USER_CFG_SET_TYPE : IMG_USER_CFG_CACHE_SET_TYPE;
+    req.qual = value;
+    int rv = qovix_ioctl(code, &req);
     if (rv != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HCC_IOCTL_IMG_USER_CFG_SET ioctl failed (ret=%d)", rv);
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "%s ioctl failed (ret=%d)", name, rv);
         return rv;
     }
-    QYRA_LOG_DBG("end");
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "end");
     return QYRA_STATUS_OK;
+}
+
+int cQYRA_QOVIX_LINK::img_user_cfg_set(uint32_t quality)
+{
+    return img_user_cfg_write(__func__, HCC_IOCTL_IMG_USER_CFG_SET, quality);
 }
 
 int cQYRA_QOVIX_LINK::img_user_cfg_cache_set(uint32_t value)
 {
-    QYRA_LOG_DBG("start, value=%u", value);
-    if (value > IMG_QUALITY_MAX) {
-        QYRA_LOG_ERR("invalid argument");
-        return QYRA_STATUS_INVALID_ARG;
-    }
-    if (img_user_ext_cfg_set_avail() != QYRA_STATUS_OK) {
-        QYRA_LOG_DBG("HCC_IOCTL_IMG_USER_CFG_CACHE_SET ioctl not supported");
-        return QYRA_STATUS_NOT_SUPPORTED;
-    }
-    sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_CACHE_STRUCT req;
-    memset(&req, 0, sizeof req);
-    req.type = IMG_USER_CFG_CACHE_SET_TYPE;
-    req.value = value;
-    int rv = qovix_ioctl(HCC_IOCTL_IMG_USER_CFG_CACHE_SET, &req);
-    if (rv != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HCC_IOCTL_IMG_USER_CFG_CACHE_SET ioctl failed (ret=%d)", rv);
-        return rv;
-    }
-    QYRA_LOG_DBG("end");
-    return QYRA_STATUS_OK;
+    return img_user_cfg_write(__func__, HCC_IOCTL_IMG_USER_CFG_CACHE_SET, value);
 }
 
 int cQYRA_QOVIX_LINK::img_user_cfg_req_get(sQYRA_QOVIX_LINK_IMG_USER_CFG_STRUCT *cfg)

@@ -208,36 +208,31 @@ int cQYRA_QOVIX_LINK::hdc_close()
 
 // ---------------------------------------------------------------- requests
 
-int cQYRA_QOVIX_LINK::lcur_lkbd_enable()
+int cQYRA_QOVIX_LINK::lcur_lkbd_feat_en_set(const char *func, uint32_t enable)
 {
     if (lcur_lkbd_avail() != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("not supported");
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "not supported");
         return QYRA_STATUS_NOT_SUPPORTED;
     }
-    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {QYRA_QOVIX_KMP_MSG_FEAT_EN, 1};
+    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {QYRA_QOVIX_KMP_MSG_FEAT_EN, enable};
     int ret = qovix_ioctl(HDC_IOCTL_KMP_FEAT_EN, &rec);
     if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_FEAT_EN failed (ret=%d)", ret);
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "HDC_IOCTL_KMP_FEAT_EN failed (ret=%d)", ret);
         return ret;
     }
-    QYRA_LOG_DBG("enabled local cursor and keyboard");
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "%s local cursor and keyboard",
+                   enable ? "enabled" : "disabled");
     return QYRA_STATUS_OK;
+}
+
+int cQYRA_QOVIX_LINK::lcur_lkbd_enable()
+{
+    return lcur_lkbd_feat_en_set(__func__, 1);
 }
 
 int cQYRA_QOVIX_LINK::lcur_lkbd_disable()
 {
-    if (lcur_lkbd_avail() != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("not supported");
-        return QYRA_STATUS_NOT_SUPPORTED;
-    }
-    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {QYRA_QOVIX_KMP_MSG_FEAT_EN, 0};
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_FEAT_EN, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_FEAT_EN failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("disabled local cursor and keyboard");
-    return QYRA_STATUS_OK;
+    return lcur_lkbd_feat_en_set(__func__, 0);
 }
 
 int cQYRA_QOVIX_LINK::lcur_lkbd_dev_feat_stat_get(uint32_t *stat)
