@@ -1,0 +1,160 @@
+// Local login detection from `who -u`, with a stand-in `who` found on PATH,
+// and the child set-up every command of the daemon runs with.
+#include <csignal>
+#include <cstring>
+
+#include "daemon_test_util.h"
+#include "qyra_child.h"
+#include "qyra_local_login.h"
+#include "qyra_log.h"
+
+namespace {
+
+class DaemonLocalLogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *path = getenv("PATH");
+        m_saved_path = path ? path : "";
+        setenv("PATH", (m_dir.path() + ":/usr/bin:/bin").c_str(), 1);
+        qyra_log_init('d', QYRA_LOG_LEVEL_DEBUG);
+    }
+    void TearDown() override { setenv("PATH", m_saved_path.c_str(), 1); }
+
+    // A `who` that prints the text (and ignores its arguments).
+    void who_set(const std::string &text)
+    {
+        file_write(m_dir / "who.out", text);
+        file_write(m_dir / "who", "#!/bin/sh\ncat '" + (m_dir / "who.out") + "'\n", 0755);
+    }
+    cTEST_DIR m_dir;
+    std::string m_saved_path;
+};
+
+struct sWHO_CASE {
+    const char *name;
+    std::string output;
+    int result;
+    std::string user;
+};
+
+} // namespace
+
+TEST_F(DaemonLocalLogin, WhoTable)
+{
+    const std::string w250(250, 'w');
+    const sWHO_CASE cases[] = {
+        {"login screen first, then a terminal line",
+         "(unknown) :0           2026-01-01 10:00   ?          1111 (:0)\n"
+         "name2    pts/1        2026-01-01 10:01   .          2222 (:0)\n",
+         0, "(unknown)"},
+        {"display login", "name1    :0           2026-01-01 10:00   ?          1234 (:0)\n", 1,
+         "name1"},
+        {"terminal from a local display",
+         "name2    pts/1        2026-01-01 10:00   .          2345 (:0.0)\n", 1, "name2"},
+        {"remote logins only",
+         "rem1     pts/2        2026-01-01 10:00 00:05        3456 (192.168.1.5)\n"
+         "rem2     pts/3        2026-01-01 10:00 00:05        3457 (host.example)\n",
+         0, ""},
+        {"empty output", "", 0, ""},
+        {"display after a tab", "tab\t:12\n", 1, "tab"},
+        {"no blank before the colon", "glued:0 2026-01-01 10:00\n", 0, ""},
+        {"word only", "lonely\n", 0, ""},
+        {"leading dash is still a name", "-dash    :0   2026-01-01 10:00 ? 1 (:0)\n", 1, "-dash"},
+        // A word of 250 characters is no display word; the terminal test takes
+        // its first 199 characters.
+        {"long word on a display line", w250 + " :0   2026-01-01 10:00 ? 1 (:0)\n", 1,
+         std::string(199, 'w')},
+        {"long word without an origin", w250 + " :0   2026-01-01 10:00 ? 1\n", 0, ""},
+        {"second line decides", "rem1 pts/2 x (10.0.0.1)\nname3 :1 x\n", 1, "name3"},
+    };
+    for (const sWHO_CASE &c : cases) {
+        SCOPED_TRACE(c.name);
+        who_set(c.output);
+        char user[QYRA_USER_NAME_SIZE] = "";
+        int result = is_user_logged_in_locally(user);
+        EXPECT_EQ(result, c.result);
+        if (!c.user.empty()) {
+            EXPECT_EQ(std::string(user), c.user);
+        }
+    }
+}
+
+TEST_F(DaemonLocalLogin, FirstDecidingLineEndsTheReadAndIsLogged)
+{
+    who_set("rem1 pts/2 x (10.0.0.1)\n"
+            "name1    :0           2026-01-01 10:00   ?          1234 (:0)\n"
+            "name2    :1           2026-01-01 10:00   ?          1235 (:1)\n");
+    cLOG_CAPTURE log;
+    char user[QYRA_USER_NAME_SIZE] = "";
+    EXPECT_EQ(is_user_logged_in_locally(user), 1);
+    EXPECT_STREQ(user, "name1");
+    EXPECT_TRUE(log.has("'who -u' data: rem1 pts/2 x (10.0.0.1)"));
+    EXPECT_TRUE(log.has("user name1 logged in locally :0"));
+    EXPECT_EQ(log.text().find("name2"), std::string::npos);
+
+    who_set("name2    pts/1        2026-01-01 10:00   .          2345 (:0.0)\n");
+    EXPECT_EQ(is_user_logged_in_locally(user), 1);
+    EXPECT_TRUE(log.has("user name2 logged in locally"));
+}
+
+TEST_F(DaemonLocalLogin, WhoThatCannotRunIsUnknown)
+{
+    char user[QYRA_USER_NAME_SIZE] = "before";
+    cLOG_CAPTURE log;
+    // No `who` on PATH at all.
+    setenv("PATH", m_dir.path().c_str(), 1);
+    EXPECT_EQ(is_user_logged_in_locally(user), -1);
+    EXPECT_TRUE(log.has("popen() failed, code=2 (No such file or directory)"));
+    EXPECT_TRUE(log.has("Unable to determine whether user logged in locally!"));
+    // A `who` that is there but cannot be executed.
+    file_write(m_dir / "who", "#!/bin/sh\necho 'x :0'\n", 0644);
+    EXPECT_EQ(is_user_logged_in_locally(user), -1);
+    EXPECT_STREQ(user, "before");
+}
+
+TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)
+{
+    // The daemon runs with umask 0 and ignores SIGHUP, SIGTSTP, SIGTTIN and
+    // SIGTTOU; a blocked signal must not reach the child blocked either.
+    mode_t old_mask = umask(0);
+    struct sigaction ign = {};
+    ign.sa_handler = SIG_IGN;
+    struct sigaction old_hup, old_tstp;
+    sigaction(SIGHUP, &ign, &old_hup);
+    sigaction(SIGTSTP, &ign, &old_tstp);
+    sigset_t block, old_set;
+    sigemptyset(&block);
+    sigaddset(&block, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &block, &old_set);
+
+    char sh[] = "/bin/sh";
+    char opt[] = "-c";
+    char script[] = "umask; grep -E '^Sig(Blk|Ign)' /proc/self/status";
+    char *const argv[] = {sh, opt, script, nullptr};
+    pid_t pid = -1;
+    int fd = -1;
+    ASSERT_EQ(qyra_spawn(argv, &pid, &fd), 0);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, (size_t)n);
+    close(fd);
+    int status = -1;
+    EXPECT_EQ(qyra_spawn_wait(pid, &status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    sigprocmask(SIG_SETMASK, &old_set, nullptr);
+    sigaction(SIGHUP, &old_hup, nullptr);
+    sigaction(SIGTSTP, &old_tstp, nullptr);
+    umask(old_mask);
+    EXPECT_EQ(out, "0022\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+
+    // An exec failure is reported by the spawn itself, and the child reaped.
+    char missing[] = "/nonexistent/qovix_none";
+    char *const bad[] = {missing, nullptr};
+    EXPECT_EQ(qyra_spawn(bad, &pid, nullptr), -ENOENT);
+    EXPECT_EQ(qyra_spawn_wait(-1, nullptr), -ECHILD);
+}

@@ -1,0 +1,288 @@
+// The start command and the X authority script: argv exactly as built, the
+// quoting of the su line, hostile values, run results and the SIGINT rule.
+#include <csignal>
+#include <cstring>
+
+#include "daemon_test_util.h"
+#include "qovixhostswd.h"
+#include "qovixhostswd_run.h"
+#include "qyra_child.h"
+#include "qyra_log.h"
+
+namespace {
+
+sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT config_make(const char *path, const char *options,
+                                              const char *log_dir)
+{
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c;
+    memset(&c, 0, sizeof c);
+    c.DaemonEnable = 1;
+    snprintf(c.LogDirLocation, sizeof c.LogDirLocation, "%s", log_dir);
+    c.LogFileSize = 2;
+    c.DaemonLogLevel = 3;
+    c.HostSWLogLevel = 4;
+    snprintf(c.HostSWOptions, sizeof c.HostSWOptions, "%s", options);
+    snprintf(c.HostSWPath, sizeof c.HostSWPath, "%s", path);
+    c.HostSWLoginStartDelay = 10;
+    c.HostSWRestartDelay = 1;
+    c.DaemonXAuthDelay = 5;
+    return c;
+}
+
+// What a POSIX shell makes of the line: its words, read back NUL-separated.
+std::vector<std::string> shell_words(const std::string &line)
+{
+    std::string script = "printf '%s\\0' " + line;
+    char sh[] = "/bin/sh";
+    char opt[] = "-c";
+    std::vector<char> text(script.begin(), script.end());
+    text.push_back('\0');
+    char *const argv[] = {sh, opt, text.data(), nullptr};
+    pid_t pid = -1;
+    int fd = -1;
+    std::vector<std::string> words;
+    if (qyra_spawn(argv, &pid, &fd) != 0)
+        return words;
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, (size_t)n);
+    close(fd);
+    qyra_spawn_wait(pid, nullptr);
+    size_t start = 0;
+    for (size_t end; (end = out.find('\0', start)) != std::string::npos; start = end + 1)
+        words.push_back(out.substr(start, end - start));
+    return words;
+}
+
+const char *const k_hostile[] = {
+    "plain",
+    "it's",
+    "say \"hi\"",
+    "a;touch MARKER",
+    "$(touch MARKER)",
+    "`touch MARKER`",
+    "two  blanks ",
+    "-leading",
+    "'\\''",
+    "$HOME ${PATH} *",
+    "",
+};
+
+class DaemonRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qyra_log_init('d', QYRA_LOG_LEVEL_DEBUG);
+        m_cwd = open(".", O_RDONLY | O_DIRECTORY);
+        // Markers of injected commands would land here.
+        ASSERT_EQ(chdir(m_dir.path().c_str()), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(file_exists(m_dir / "MARKER"));
+        (void)!fchdir(m_cwd);
+        close(m_cwd);
+    }
+    cTEST_DIR m_dir;
+    int m_cwd = -1;
+};
+
+} // namespace
+
+TEST_F(DaemonRun, QuotedWordsSurviveTheShellByteForByte)
+{
+    std::vector<std::string> values(std::begin(k_hostile), std::end(k_hostile));
+    EXPECT_EQ(shell_words(shell_join(values)), values);
+    EXPECT_EQ(shell_quote("it's"), "'it'\\''s'");
+}
+
+TEST_F(DaemonRun, StartCommandArguments)
+{
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make("/opt/q", "-dt 1", "/var/log/qovix");
+    std::vector<std::string> expected = {"/opt/q/qovix_starthostsw",
+                                         "-e",
+                                         "/opt/q/qovix_agent",
+                                         "-x",
+                                         "XA",
+                                         "-o",
+                                         "-ll4 -dt 1 -ld /var/log/qovix -ls 2",
+                                         "-w",
+                                         "10"};
+    EXPECT_EQ(start_cmd_build(c, "XA", 10), expected);
+
+    // Empty options leave two blanks between the level and -ld.
+    c = config_make("/usr/bin", "", "logs");
+    EXPECT_EQ(start_cmd_build(c, "not_found", 1)[6], "-ll4  -ld logs -ls 2");
+
+    // As root the start command runs itself; for a user, through su -c with
+    // one line that a shell turns back into the same arguments.
+    std::vector<std::string> start = start_cmd_build(c, "not_found", 1);
+    EXPECT_EQ(run_cmd_build(start, nullptr), start);
+    EXPECT_EQ(run_cmd_build(start, ""), start);
+    std::vector<std::string> su = run_cmd_build(start, "bob");
+    ASSERT_EQ(su.size(), 4u);
+    EXPECT_EQ(su[0], "su");
+    EXPECT_EQ(su[1], "bob");
+    EXPECT_EQ(su[2], "-c");
+    EXPECT_EQ(shell_words(su[3]), start);
+}
+
+TEST_F(DaemonRun, HostileValuesReachTheScriptUnchanged)
+{
+    for (const char *value : k_hostile) {
+        SCOPED_TRACE(value);
+        std::string dir = std::string("/opt/") + value;
+        sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make(dir.c_str(), value, value);
+        std::vector<std::string> start = start_cmd_build(c, value, 3);
+        EXPECT_EQ(start[0], dir + "/qovix_starthostsw");
+        EXPECT_EQ(start[4], value);
+        EXPECT_EQ(start[6], "-ll4 " + std::string(value) + " -ld " + value + " -ls 2");
+        EXPECT_EQ(shell_words(run_cmd_build(start, "bob")[3]), start);
+    }
+}
+
+TEST_F(DaemonRun, CommandsLongerThanAnyBufferRunWhole)
+{
+    // A line far past 400 characters is built and run whole, never cut.
+    std::string options(99, 'o');
+    std::string dir = "/" + std::string(398, 'p');
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make(dir.c_str(), options.c_str(), dir.c_str());
+    std::string xauth(499, 'x');
+    std::vector<std::string> start = start_cmd_build(c, xauth.c_str(), 1);
+    std::string line = run_cmd_build(start, "bob")[3];
+    EXPECT_GT(line.size(), 1400u);
+    EXPECT_EQ(shell_words(line), start);
+}
+
+struct sRUN_CASE {
+    const char *script;
+    int result;
+    const char *line; // expected log message, or null
+};
+
+TEST_F(DaemonRun, RunResults)
+{
+    const sRUN_CASE cases[] = {
+        {"exit 0", 0, nullptr},
+        {"exit 3", 0, "/bin/sh exited with status 3"},
+        {"kill -INT $$", 1, "Host SW Received signal: qovix daemon exiting."},
+        {"kill -QUIT $$", 1, "Host SW Received signal: qovix daemon exiting."},
+        {"kill -TERM $$", 0, "/bin/sh ended by signal 15"},
+        // SIGINT to the script's child only: the script ends normally.
+        {"sh -c 'kill -INT $$'; exit 0", 0, nullptr},
+    };
+    for (const sRUN_CASE &c : cases) {
+        SCOPED_TRACE(c.script);
+        cLOG_CAPTURE log;
+        EXPECT_EQ(run_cmd({"/bin/sh", "-c", c.script}, "shown text"), c.result);
+        EXPECT_TRUE(log.has("Executing [shown text]"));
+        if (c.line) {
+            EXPECT_TRUE(log.has(c.line));
+        }
+    }
+    cLOG_CAPTURE log;
+    EXPECT_EQ(run_cmd({"/nonexistent/qovix_starthostsw"}, "x"), 0);
+    EXPECT_TRUE(log.has(
+        "unable to run /nonexistent/qovix_starthostsw, code=2 (No such file or directory)"));
+}
+
+TEST_F(DaemonRun, DaemonIgnoresInterruptsOnlyWhileItWaits)
+{
+    struct sigaction before;
+    sigaction(SIGINT, nullptr, &before);
+    // The command interrupts its parent, the waiting daemon, which survives.
+    EXPECT_EQ(run_cmd({"/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; exit 0"}, "x"), 0);
+    struct sigaction after;
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(DaemonRun, XAuthorityValue)
+{
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make(m_dir.path().c_str(), "", "logs");
+    std::string script = m_dir / "qovix_xauthority";
+    char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;
+
+    // The last line wins; a last line without a newline keeps its last character.
+    file_write(script,
+               "#!/bin/sh\necho other\necho XAUTHORITY=/first\n"
+               "printf 'export XAUTHORITY=/home/u/.Xauthority'\n",
+               0755);
+    cLOG_CAPTURE log;
+    get_xauthority(0, xauth, c);
+    EXPECT_STREQ(xauth, "/home/u/.Xauthority");
+    EXPECT_TRUE(log.has("sleep 0 seconds"));
+    EXPECT_TRUE(log.has("other"));
+    EXPECT_TRUE(log.has("XAUTHORITY cookie found, 19 characters"));
+    EXPECT_TRUE(log.has("Done."));
+    // The value may be a secret cookie: never in the log in the clear.
+    EXPECT_EQ(log.text().find("/home/u/.Xauthority"), std::string::npos);
+    EXPECT_EQ(log.text().find("/first"), std::string::npos);
+
+    // Nothing after the '=': the value stays.
+    file_write(script, "#!/bin/sh\necho XAUTHORITY=\n", 0755);
+    get_xauthority(-1, xauth, c);
+    EXPECT_STREQ(xauth, "/home/u/.Xauthority");
+
+    // Hostile text arrives byte for byte and runs nothing.
+    file_write(script, "#!/bin/sh\necho 'XAUTHORITY=-x $(touch MARKER);`touch MARKER`'\"'\"' \"'\n",
+               0755);
+    get_xauthority(0, xauth, c);
+    EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
+
+    // A script that cannot run keeps the value.
+    unlink(script.c_str());
+    get_xauthority(0, xauth, c);
+    EXPECT_TRUE(log.has("Command failed."));
+    EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
+}
+
+TEST(DaemonLoop, DelayTable)
+{
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make("/usr/bin", "", "logs");
+    const struct {
+        int prev, now, start, xauth;
+    } cases[] = {
+        {1, 1, 1, 0},  // still logged in: restart delay, no X authority wait
+        {0, 0, 1, 5},  // still nobody: restart delay, X authority wait
+        {0, 1, 10, 5}, // fresh login: login delay, X authority wait
+        {1, 0, 1, 5},  // logout: restart delay, X authority wait
+        {-1, 1, 10, 5},
+    };
+    for (const auto &t : cases) {
+        int start = -7, xauth = -7;
+        pass_delays_get(t.prev, t.now, c, &start, &xauth);
+        EXPECT_EQ(start, t.start) << t.prev << "->" << t.now;
+        EXPECT_EQ(xauth, t.xauth) << t.prev << "->" << t.now;
+    }
+}
+
+TEST(DaemonLoop, UsersSuMayRunAs)
+{
+    qyra_log_init('d', QYRA_LOG_LEVEL_ERROR);
+    const struct {
+        const char *user;
+        int result;
+    } cases[] = {{"", -1},          {"-", -1},       {"-c", -1},    {"(unknown)", -1},
+                 {"(unknownx", -1}, {"bob", 0},      {"bob-x", 0},  {"(bob)", 0}};
+    cLOG_CAPTURE log;
+    for (const auto &t : cases)
+        EXPECT_EQ(run_user_check(t.user), t.result) << t.user;
+    EXPECT_TRUE(log.has("refusing to run the agent as user '-c'"));
+    EXPECT_EQ(run_user_check(nullptr), -1);
+
+    EXPECT_TRUE(is_root_user("root"));
+    EXPECT_FALSE(is_root_user("nobody"));
+    EXPECT_FALSE(is_root_user("qovix_no_such_user"));
+}
+
+TEST(DaemonLoop, SleepOfZeroOrLessReturnsAtOnce)
+{
+    // -1 read as unsigned would sleep for 136 years.
+    daemon_sleep(-1);
+    daemon_sleep(INT32_MIN);
+    daemon_sleep(0);
+    SUCCEED();
+}
