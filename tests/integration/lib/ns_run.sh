@@ -33,28 +33,10 @@ fi
 script=$1
 shift
 
-# The source and build trees may themselves lie under /tmp or /run (a CI
-# checkout, say): hold them open and bind them back over the fresh tmpfs.
-keep=()
-for dir in "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"; do
-    case "$dir" in /tmp/*|/run/*) keep+=("$dir") ;; esac
-done
-fd=10
-for dir in "${keep[@]}"; do
-    eval "exec $fd<\"\$dir\""
-    fd=$((fd + 1))
-done
-
-mount -t tmpfs -o mode=1777 tmpfs /tmp
-mount -t tmpfs -o mode=0755 tmpfs /run
-
-fd=10
-for dir in "${keep[@]}"; do
-    mkdir -p "$dir"
-    mount --no-canonicalize --bind "/proc/self/fd/$fd" "$dir"
-    eval "exec $fd<&-"
-    fd=$((fd + 1))
-done
+# The source and build trees may themselves lie under /tmp or /run.
+. "$(dirname "${BASH_SOURCE[0]}")/tmpfs_keep.sh"
+qx_mount_tmpfs_keeping /tmp 1777 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
+qx_mount_tmpfs_keeping /run 0755 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
 ip link set lo up
 
 mkdir -p /run/qx-overlay/etc/upper /run/qx-overlay/etc/work

@@ -1,0 +1,78 @@
+# The agent's lock file /tmp/qovixhostsw.pid (one agent at a time, stale files,
+# files that are not the agent's) and the end of the X session (the card is
+# told, the lock is released).
+. "$(dirname "$0")/agent_lib.sh"
+agent_scene
+logs="$QX_WORK/logs"
+mkdir -p "$logs"
+
+# ---- the first agent: the file holds exactly its pid, is not world-writable
+# even when the agent is started with umask 0, and is locked by it
+(umask 0 && agent_start first -ll 4 -ld "$logs" && echo "$AGENT_PID" >"$QX_WORK/first.pid"; wait)&
+qx_wait_file "$QX_WORK/first.pid"
+first=$(cat "$QX_WORK/first.pid")
+qx_check "the first agent takes the lock file" agent_wait_running "$first"
+qx_check_eq "lock file mode" 644 "$(stat -c %a "$LOCK_FILE")"
+qx_check_eq "the first agent holds the lock" "$first" "$(lock_holder)"
+inode=$(stat -c %i "$LOCK_FILE")
+
+# ---- a second agent is refused and leaves the first one's file alone
+agent_box second -ll 2 -ld "$logs"
+qx_check_eq "second agent: error box" 1 "$BOX_SHOWN"
+qx_check_eq "second agent: ends with status 255" 255 "$AGENT_RC"
+qx_check_file_has "second agent: the refusal is logged" "$logs/qovixhostsw.0.log" \
+    "Unable to lock lockfile /tmp/qovixhostsw.pid"
+qx_check "the lock file still names the first agent" lock_names "$first"
+qx_check_eq "... it is the same file" "$inode" "$(stat -c %i "$LOCK_FILE")"
+qx_check_eq "... and the first agent still holds the lock" "$first" "$(lock_holder)"
+
+# ---- a stale file of an agent that died is taken over and rewritten
+kill -9 "$first"
+qx_wait_gone "$first"
+printf '99999 a longer stale text\n' >"$LOCK_FILE"
+agent_start third -ll 4 -ld "$logs"
+third=$AGENT_PID
+qx_check "a stale unlocked file is reused, holding exactly '<pid>\\n'" agent_wait_running "$third"
+
+# ---- the end of the X session: the card stops the local cursor (after the
+# client's context was read) and the lock file goes
+qx_simctl set kmp qovix_kmp_1_supported=1 >/dev/null
+qx_simctl log clear >/dev/null
+qx_x_stop
+qx_check "the agent ends with the X session" qx_wait_gone "$third"
+qx_check "the lock file is removed" test ! -e "$LOCK_FILE"
+codes=$(qx_simctl log | sed -n 's/.* code=\(0x[0-9a-fA-F]*\) .*/\1/p' | tr '\n' ' ')
+qx_check_match "the client's context is read, then the local cursor disabled" "$codes" \
+    '0x7822 (0x[0-9a-f]+ )*0x7902'
+qx_check_eq "local cursor and keyboard disabled" 0 "$(qx_sim_get feat_en value)"
+qx_check_eq "... by one request" 1 "$(qx_sim_get feat_en count)"
+qx_check_file_has "the end of the session is logged" "$logs/qovixhostsw.0.log" \
+    "evt_end_session | end"
+
+# ---- a lock file replaced while the agent runs is not the agent's to remove
+qx_xvfb_start || exit 1
+agent_start fourth
+fourth=$AGENT_PID
+agent_wait_running "$fourth"
+rm -f "$LOCK_FILE"
+printf 'someone else\n' >"$LOCK_FILE"
+qx_x_stop
+qx_wait_gone "$fourth"
+qx_check_eq "another file at the path stays" "someone else" "$(cat "$LOCK_FILE" 2>/dev/null)"
+rm -f "$LOCK_FILE"
+
+# ---- a link at the path is never followed or written through
+qx_xvfb_start || exit 1
+printf 'keep\n' >"$QX_WORK/target"
+ln -s "$QX_WORK/target" "$LOCK_FILE"
+agent_box symlink
+qx_check_eq "symbolic link at the lock path: error box" 1 "$BOX_SHOWN"
+qx_check_eq "... its target untouched" "keep" "$(cat "$QX_WORK/target")"
+rm -f "$LOCK_FILE"
+ln "$QX_WORK/target" "$LOCK_FILE"
+agent_box hardlink
+qx_check_eq "hard link at the lock path: error box" 1 "$BOX_SHOWN"
+qx_check_eq "... the other name's content untouched" "keep" "$(cat "$QX_WORK/target")"
+rm -f "$LOCK_FILE"
+
+qx_summary

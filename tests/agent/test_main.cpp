@@ -1,0 +1,13 @@
+// The settings store and the interface list use the toolkit's base library,
+// which is initialised once for the whole test program.
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer wx;
+    if (!wx.IsOk())
+        return 1;
+    return RUN_ALL_TESTS();
+}
