@@ -4,8 +4,8 @@
 
 #include "qovixhostswd_config.h"
 #include "qyra_qovix_link.h"
+#include "qyra_version.h"
 
-#define QOVIX_HOSTSW_VERSION "4.7-0.b1097"
 #define QYRA_HOSTSW_DAEMON_LOCK_FILE "/var/run/qovixhostswd.pid"
 
 // Turns the process into a daemon: the parent waits until the child is ready

@@ -61,6 +61,18 @@ qx_wait_gone "$fourth"
 qx_check_eq "another file at the path stays" "someone else" "$(cat "$LOCK_FILE" 2>/dev/null)"
 rm -f "$LOCK_FILE"
 
+# ---- a fatal signal ends the session on the card through the frame
+qx_xvfb_start || exit 1
+agent_start fatal -ll 4 -ld "$logs"
+fatal=$AGENT_PID
+agent_wait_running "$fatal"
+kill -SEGV "$fatal"
+qx_check "a fatal signal ends the agent" qx_wait_gone "$fatal"
+qx_check_file_has "... through OnFatalException" "$logs/qovixhostsw.0.log" "OnFatalException | start"
+qx_check_file_has "... which ends the session" "$logs/qovixhostsw.0.log" "end_session | end"
+qx_x_stop
+rm -f "$LOCK_FILE"
+
 # ---- a link at the path is never followed or written through
 qx_xvfb_start || exit 1
 printf 'keep\n' >"$QX_WORK/target"

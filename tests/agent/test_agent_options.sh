@@ -116,6 +116,25 @@ qx_check_file_has "-ll 4 logs the level" "$QX_WORK/drcs.out" "User set logging l
 qx_check_file_has "default local settings file" "$log" "Local config file  = $HOME/.qovix_agent"
 qx_check_file_has "default global settings file" "$log" "Global config file = /etc/qovixhostswglobal.conf"
 
+# ---- TwinView from nvidia-settings when no option says otherwise
+cat >"$QX_WORK/stub-nvidia" <<'EOT'
+#!/bin/sh
+[ "$*" = "--query TwinView --display :0" ] || exit 1
+echo ""
+echo "  Attribute 'TwinView' (host:0.0): 1."
+EOT
+qx_bind_stub /usr/bin/nvidia-settings "$QX_WORK/stub-nvidia"
+for args in "" "-dt"; do
+    dir="$QX_WORK/tv$args"
+    mkdir -p "$dir"
+    # shellcheck disable=SC2086
+    agent_starts tv -ll 4 -ld "$dir" $args
+    expected=1
+    [ -z "$args" ] || expected=0
+    qx_check_file_has "nvidia-settings reports TwinView on, options '$args'" "$dir/qovixhostsw.0.log" \
+        "Twinview mode = $expected, RCS mode = 1 period 250"
+done
+
 for period in 5 250; do
     agent_starts rcsp$period -rcsp $period
     qx_check_eq "-rcsp $period is accepted" 1 "$STARTED"

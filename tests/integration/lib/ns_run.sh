@@ -38,6 +38,10 @@ shift
 qx_mount_tmpfs_keeping /tmp 1777 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
 qx_mount_tmpfs_keeping /run 0755 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
 ip link set lo up
+# The X servers write their compiled keymaps (server-<display>.xkm) here: a
+# private copy, so that servers of parallel tests on the same display number
+# never remove each other's file.
+if [ -d /var/lib/xkb ]; then mount -t tmpfs -o mode=0755 tmpfs /var/lib/xkb; fi
 
 mkdir -p /run/qx-overlay/etc/upper /run/qx-overlay/etc/work
 mount -t overlay overlay -o lowerdir=/etc,upperdir=/run/qx-overlay/etc/upper,workdir=/run/qx-overlay/etc/work /etc
