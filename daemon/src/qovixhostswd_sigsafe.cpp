@@ -116,13 +116,5 @@ void sigsafe_log_info(const char *func, const char *text, long n1, const char *t
     char line[k_line_size];
     struct timespec ts = {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    size_t len = sigsafe_log_format(line, sizeof line, ts.tv_sec, func, text, n1, text2, n2);
-    const char *p = line;
-    while (len > 0) {
-        ssize_t w = write(STDOUT_FILENO, p, len);
-        if (w <= 0)
-            break;
-        p += w;
-        len -= (size_t)w;
-    }
+    qyra_log_line_out(line, sigsafe_log_format(line, sizeof line, ts.tv_sec, func, text, n1, text2, n2));
 }

@@ -51,12 +51,16 @@ void qyra_log_write(int level, const char *func, const char *fmt, ...)
     line[len++] = '\n';
 
     fflush(stdout);
-    const char *p = line;
+    qyra_log_line_out(line, len);
+}
+
+void qyra_log_line_out(const char *line, size_t len)
+{
     while (len > 0) {
-        ssize_t w = write(STDOUT_FILENO, p, len);
+        ssize_t w = write(STDOUT_FILENO, line, len);
         if (w <= 0)
             break;
-        p += w;
+        line += w;
         len -= (size_t)w;
     }
 }

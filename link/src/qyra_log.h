@@ -24,6 +24,10 @@ void qyra_log_init(char program_tag, int level);
 void qyra_log_write(int level, const char *func, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
+// Writes a finished line to standard output, whole (write(2) only, so a
+// signal handler may use it too).
+void qyra_log_line_out(const char *line, size_t len);
+
 // A card text may fill its field without a terminating NUL: qyra_text(field).s
 // is a terminated copy of at most the field's width, for printing.
 template <size_t N> struct sQYRA_TEXT {
