@@ -8,9 +8,6 @@ namespace {
 // Session-poll memory, shared by every link object of the process.
 uint8_t transition_cnt = 0;
 int first_time = 1;
-// Set when a failed poll discarded the context in the middle of a session: the
-// next good poll of the same session reads it again.
-int ctxt_lost_by_failed_poll = 0;
 } // namespace
 
 cQYRA_QOVIX_LINK::cQYRA_QOVIX_LINK() : m_started(0)
@@ -24,6 +21,7 @@ cQYRA_QOVIX_LINK::cQYRA_QOVIX_LINK() : m_started(0)
 
     memset(&m_kmp_pri_ctxt, 0, sizeof m_kmp_pri_ctxt);
     m_kmp_pri_ctxt_valid = 0;
+    m_kmp_pri_ctxt_lost = 0;
     m_bmp_cache_count = 0;
     m_bmp_cache_last = 0;
     memset(m_bmp_cache, 0, sizeof m_bmp_cache);
@@ -66,7 +64,7 @@ void cQYRA_QOVIX_LINK::link_heartbeat(int *changed,
     *changed = 0;
     if (sess_link_get(sess_link) != QYRA_STATUS_OK) {
         if (m_kmp_pri_ctxt_valid)
-            ctxt_lost_by_failed_poll = 1;
+            m_kmp_pri_ctxt_lost = 1;
         kmp_pri_ctxt_reset();
         return;
     }
@@ -75,17 +73,17 @@ void cQYRA_QOVIX_LINK::link_heartbeat(int *changed,
     if (sess_link->trans_cnt == transition_cnt && !first_time) {
         // Same session as before: restore a context that a failed poll threw
         // away, keeping the client's bitmap cache as it is.
-        if (ctxt_lost_by_failed_poll && active && !m_kmp_pri_ctxt_valid) {
+        if (m_kmp_pri_ctxt_lost && active && !m_kmp_pri_ctxt_valid) {
             kmp_pri_ctxt_get();
             if (m_kmp_pri_ctxt_valid)
-                ctxt_lost_by_failed_poll = 0;
+                m_kmp_pri_ctxt_lost = 0;
         }
         return;
     }
 
     first_time = 0;
     transition_cnt = sess_link->trans_cnt;
-    ctxt_lost_by_failed_poll = 0;
+    m_kmp_pri_ctxt_lost = 0;
     kmp_pri_ctxt_reset();
     if (active) {
         kmp_pri_ctxt_get();

@@ -156,6 +156,9 @@ private:
     sQYRA_QOVIX_HMI_AVAIL_MAP_STRUCT m_hmi_avail_set_var;
     sQYRA_QOVIX_HCC_KMP_PRI_CTXT_STRUCT m_kmp_pri_ctxt;
     int m_kmp_pri_ctxt_valid;
+    // A failed poll threw away a valid context in the middle of a session: the
+    // next good poll of the same session reads it again.
+    int m_kmp_pri_ctxt_lost;
     int m_bmp_cache_count;
     uint8_t m_bmp_cache_last;
     sQYRA_QOVIX_LINK_BMP_CACHE_SLOT m_bmp_cache[QYRA_QOVIX_LINK_BMP_CACHE_MAX];

@@ -161,11 +161,20 @@ int cQYRA_QOVIX_LINK::img_user_cfg_write(const char *func, uint32_t code, uint32
                        code == HCC_IOCTL_IMG_USER_CFG_SET ? "HCC_IOCTL_IMG_USER_CFG_REQ_SET" : name);
         return QYRA_STATUS_NOT_SUPPORTED;
     }
-    sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT req; // the 12-byte request uses its first three words
-    memset(&req, 0, sizeof req);
-    req.type = code == HCC_IOCTL_IMG_USER_CFG_SET ? IMG_USER_CFG_SET_TYPE : IMG_USER_CFG_CACHE_SET_TYPE;
-    req.qual = value;
-    int rv = qovix_ioctl(code, &req);
+    int rv;
+    if (code == HCC_IOCTL_IMG_USER_CFG_SET) {
+        sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT req;
+        memset(&req, 0, sizeof req);
+        req.type = IMG_USER_CFG_SET_TYPE;
+        req.qual = value;
+        rv = qovix_ioctl(code, &req);
+    } else {
+        sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_CACHE_STRUCT req;
+        memset(&req, 0, sizeof req);
+        req.type = IMG_USER_CFG_CACHE_SET_TYPE;
+        req.value = value;
+        rv = qovix_ioctl(code, &req);
+    }
     if (rv != QYRA_STATUS_OK) {
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "%s ioctl failed (ret=%d)", name, rv);
         return rv;

@@ -621,7 +621,7 @@ int cQYRA_QOVIX_LINK::init_bitmap_cache()
         m_bmp_cache_count = i + 1;
     }
     QYRA_LOG_DBG("allocated storage for %d cached bitmaps with size %d", m_bmp_cache_count,
-                 (int)c.cur_shape_cache_size);
+                 (int)capacity);
     return QYRA_STATUS_OK;
 }
 

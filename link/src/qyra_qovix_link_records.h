@@ -451,7 +451,7 @@ struct sQYRA_QOVIX_LINK_IMG_USER_CFG_STRUCT {
     uint32_t b2l;
 };
 
-enum eQYRA_QOVIX_LINK_KMP_CUR_BITMAP_TYPE {
+enum eQYRA_QOVIX_LINK_KMP_CUR_BITMAP_TYPE : int {
     QYRA_QOVIX_LINK_KMP_CUR_BITMAP_ALPHA = 0, // 32-bit ARGB, no masks
     QYRA_QOVIX_LINK_KMP_CUR_BITMAP_COLOR = 1, // 1-bit AND mask, 1- or 32-bit XOR image
 };

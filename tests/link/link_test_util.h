@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "qyra_log.h"
 
 // Captures what the log writes to standard output while it is alive.
@@ -13,9 +15,15 @@ class cLOG_CAPTURE {
 public:
     explicit cLOG_CAPTURE(int level = QYRA_LOG_LEVEL_DEBUG)
     {
-        char path[] = "/tmp/qovix_log_XXXXXX";
-        m_fd = mkstemp(path);
-        unlink(path);
+        const char *tmp = getenv("TMPDIR");
+        std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/qovix_log_XXXXXX";
+        m_fd = mkstemp(&path[0]);
+        if (m_fd < 0) {
+            ADD_FAILURE() << "cannot create a file to capture the log in";
+            m_saved = -1;
+            return;
+        }
+        unlink(path.c_str());
         fflush(stdout);
         m_saved = dup(STDOUT_FILENO);
         dup2(m_fd, STDOUT_FILENO);

@@ -166,6 +166,39 @@ TEST_F(LinkBmp, ThreeSlotsFillRoundRobinFromSessionStart)
     EXPECT_EQ(sent(), std::vector<std::string>{"bmp 0x81"});
 }
 
+// Only a session start rebuilds the cache: not a failed poll whose context the
+// next poll restores, nor the end of a session.
+TEST_F(LinkBmp, FailedPollAndSessionEndLeaveTheCacheAlone)
+{
+    m_sim.cmd("set kmp " + caching_client(3));
+    m_sim.cmd("session connect");
+    int changed = 0;
+    sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sl{};
+    m_link->link_heartbeat(&changed, &sl);
+    ASSERT_EQ(changed, 1);
+    std::string a = show_alpha(1);
+
+    m_sim.cmd("fault 0x7802 var=3 fail=1");
+    m_link->link_heartbeat(&changed, &sl);
+    EXPECT_EQ(alpha_n(1), QYRA_STATUS_NOT_SUPPORTED) << "context lost with the failed poll";
+    m_link->link_heartbeat(&changed, &sl);
+    EXPECT_EQ(changed, 0);
+    m_sim.log_clear();
+    EXPECT_EQ(show_alpha(1), a);
+    EXPECT_EQ(sent(), std::vector<std::string>{"shape 1"});
+
+    m_sim.cmd("session disconnect");
+    m_link->link_heartbeat(&changed, &sl);
+    ASSERT_EQ(changed, 1);
+    EXPECT_EQ(alpha_n(1), QYRA_STATUS_NOT_SUPPORTED);
+    m_sim.cmd("session connect");
+    m_link->link_heartbeat(&changed, &sl);
+    ASSERT_EQ(changed, 1);
+    m_sim.log_clear();
+    EXPECT_EQ(show_alpha(1), a);
+    EXPECT_EQ(sent(), std::vector<std::string>{"bmp 0x81"}) << "a new session starts a new cache";
+}
+
 TEST_F(LinkBmp, CacheHoldsAtMostSixteenSlots)
 {
     client(caching_client(40));
@@ -253,7 +286,13 @@ TEST_F(LinkBmp, BitmapLargerThanASlotIsSentWithoutASlot)
 
 TEST_F(LinkBmp, SlotsAreBoundedWhateverSizeTheClientClaims)
 {
-    client(caching_client(16, 0xFFFFFFFFu));
+    {
+        cLOG_CAPTURE cap(QYRA_LOG_LEVEL_DEBUG);
+        client(caching_client(16, 0xFFFFFFFFu));
+        EXPECT_TRUE(cap.has("allocated storage for 16 cached bitmaps with size " +
+                            std::to_string(QYRA_QOVIX_CUR_SHAPE_BMP_MAX)))
+            << cap.text();
+    }
     cBYTES biggest = pattern(255u * 255u * 4u, 9);
     EXPECT_EQ(alpha(biggest, 255, 255), 0);
     std::string first = shown();
