@@ -25,6 +25,10 @@ int login_state_get(char *user, char *confirmed)
         snprintf(confirmed, QYRA_USER_NAME_SIZE, "%s", user);
         return 1;
     }
+    // After a logout nobody is confirmed any more: an unknown state must not
+    // bring back a user who has left the display.
+    if (now == 0)
+        confirmed[0] = '\0';
     if (now < 0 && confirmed[0] != '\0') {
         snprintf(user, QYRA_USER_NAME_SIZE, "%s", confirmed);
         QYRA_LOG_INFO("login state unknown, keeping the last user logged in: %s", user);

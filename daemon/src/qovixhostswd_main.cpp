@@ -97,8 +97,13 @@ void daemon_handler(int signum)
 
 void daemonize()
 {
-    if (getppid() == 1)
+    if (getppid() == 1) {
+        // Started by init or a service manager: no fork, but still one daemon
+        // at a time, and the start script's status must reach the loop.
+        daemon_lock_take();
+        signal_set(SIGCHLD, SIG_DFL);
         return;
+    }
     sigsafe_log_prepare();
     sigset_t handled;
     sigset_t old_mask;

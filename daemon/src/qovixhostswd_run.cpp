@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "qyra_child.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-// Output lines of the X authority script are read up to 499 characters.
-constexpr int k_line_size = 500;
 const char k_xauth_key[] = "XAUTHORITY=";
 
 std::vector<char *> argv_make(const std::vector<std::string> &args)
@@ -35,10 +34,15 @@ void xauth_line_take(char *line, char *xauth)
     }
     QYRA_LOG_DBG("X authority line of %zu characters", len);
     const char *eq = strchr(line, '=');
-    if (eq && eq[1] != '\0') {
-        snprintf(xauth, QYRA_HOSTSW_XAUTH_SIZE, "%s", eq + 1);
-        QYRA_LOG_DBG("XAUTHORITY cookie found, %zu characters", strlen(xauth));
+    if (!eq || eq[1] == '\0')
+        return;
+    // A value that does not fit is refused whole, never handed on cut short.
+    if (strlen(eq + 1) >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
+        QYRA_LOG_ERR("XAUTHORITY value of %zu characters is too long, ignored", strlen(eq + 1));
+        return;
     }
+    snprintf(xauth, QYRA_HOSTSW_XAUTH_SIZE, "%s", eq + 1);
+    QYRA_LOG_DBG("XAUTHORITY cookie found, %zu characters", strlen(xauth));
 }
 
 } // namespace
@@ -153,9 +157,13 @@ void get_xauthority(int seconds, char xauth[QYRA_HOSTSW_XAUTH_SIZE],
     }
     FILE *out = fdopen(fd, "r");
     if (out) {
-        char line[k_line_size];
-        while (fgets(line, sizeof line, out))
+        // Whole lines, however long: a long line read in pieces would cut
+        // the value and show its tail in the log.
+        char *line = nullptr;
+        size_t cap = 0;
+        while (getline(&line, &cap, out) >= 0)
             xauth_line_take(line, xauth);
+        free(line);
         fclose(out);
     } else {
         close(fd);

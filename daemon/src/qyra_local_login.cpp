@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/wait.h>
 
 #include "qyra_child.h"
 #include "qyra_log.h"
@@ -114,7 +115,7 @@ int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
         QYRA_LOG_ERR("Unable to determine whether user logged in locally!");
         return -1;
     }
-    int result = 0;
+    int result = -1;
     FILE *out = fdopen(fd, "r");
     if (out) {
         result = who_output_read(out, user);
@@ -122,9 +123,16 @@ int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
     } else {
         close(fd);
     }
-    rv = qyra_spawn_wait(pid, nullptr);
+    int status = 0;
+    rv = qyra_spawn_wait(pid, &status);
     // The child may have been reaped already when SIGCHLD is ignored.
     if (rv != 0 && rv != -ECHILD)
         QYRA_LOG_ERR("pclose() failed, code=%d (%s)", -rv, strerror(-rv));
+    // A `who` that failed without naming anyone has not told us that nobody
+    // is logged in.
+    if (result == 0 && rv == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        result = -1;
+    if (result < 0)
+        QYRA_LOG_ERR("Unable to determine whether user logged in locally!");
     return result;
 }

@@ -60,20 +60,34 @@ qx_check "'(unknown' on a terminal line: refused" qx_wait_log_line "$LOG" "| ref
 qx_check_eq "refused names: su ran no more" 2 "$(cat "$QD_DIR/su.count")"
 qx_check_eq "refused names: nothing ran" 2 "$(qd_runs)"
 
-# ---- a daemon whose `who` never ran: no user confirmed, nothing runs
-kill -TERM "$QD_PID"
-qx_wait_gone "$QD_PID"
-mount --bind "$QX_WORK/who-noexec" /usr/bin/who
 unknown="| Unable to determine whether user logged in locally!"
 unknown_at_least() {
     [ "$(qd_count "$LOG" "$unknown")" -ge "$1" ]
 }
+
+# ---- after a logout nobody is confirmed any more: a `who` that cannot run
+# then brings back no user who has left the display
+qd_who_nobody
+qd_wait_run 3 || qd_dump
+mount --bind "$QX_WORK/who-noexec" /usr/bin/who
+before=$(qd_count "$LOG" "$unknown")
+qd_agent_end
+qx_check "after a logout: passes unknown" qx_wait_for "two more unknown passes" 10 \
+    unknown_at_least $((before + 2))
+qx_check_eq "after a logout: su not run for the departed user" 2 "$(cat "$QD_DIR/su.count")"
+qx_check_eq "after a logout: nothing more ran" 3 "$(qd_runs)"
+umount /usr/bin/who
+
+# ---- a daemon whose `who` never ran: no user confirmed, nothing runs
+kill -TERM "$QD_PID"
+qx_wait_gone "$QD_PID"
+mount --bind "$QX_WORK/who-noexec" /usr/bin/who
 before=$(qd_count "$LOG" "$unknown")
 qd_start
 qx_check "who never ran: the daemon runs" qd_alive
 qx_check "who never ran: pass after pass unknown" qx_wait_for "three more unknown passes" 10 \
     unknown_at_least $((before + 3))
-qx_check_eq "who never ran: nothing ran" 2 "$(qd_runs)"
+qx_check_eq "who never ran: nothing ran" 3 "$(qd_runs)"
 umount /usr/bin/who
 
 qx_check "no injected command ran" test ! -e "$MARK"

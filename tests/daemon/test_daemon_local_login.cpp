@@ -111,6 +111,16 @@ TEST_F(DaemonLocalLogin, WhoThatCannotRunIsUnknown)
     file_write(m_dir / "who", "#!/bin/sh\necho 'x :0'\n", 0644);
     EXPECT_EQ(is_user_logged_in_locally(user), -1);
     EXPECT_STREQ(user, "before");
+    // A `who` that fails without naming anyone (unreadable login records, say)
+    // has not said that nobody is logged in.
+    file_write(m_dir / "who", "#!/bin/sh\nexit 1\n", 0755);
+    EXPECT_EQ(is_user_logged_in_locally(user), -1);
+    file_write(m_dir / "who", "#!/bin/sh\nkill -KILL $$\n", 0755);
+    EXPECT_EQ(is_user_logged_in_locally(user), -1);
+    // A line that decides stands, whatever the status after it.
+    file_write(m_dir / "who", "#!/bin/sh\necho 'named :0'\nexit 1\n", 0755);
+    EXPECT_EQ(is_user_logged_in_locally(user), 1);
+    EXPECT_STREQ(user, "named");
 }
 
 TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)

@@ -232,6 +232,15 @@ TEST_F(DaemonRun, XAuthorityValue)
     get_xauthority(0, xauth, c);
     EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
 
+    // A value too long to hand on is refused whole, and no part of it is logged.
+    std::string secret = "S" + std::string(600, 'k') + "TAIL";
+    file_write(script, "#!/bin/sh\necho 'XAUTHORITY=" + secret + "'\n", 0755);
+    get_xauthority(0, xauth, c);
+    EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
+    EXPECT_TRUE(log.has("XAUTHORITY value of 605 characters is too long, ignored"));
+    EXPECT_EQ(log.text().find("kkkkkkkk"), std::string::npos);
+    EXPECT_EQ(log.text().find("TAIL"), std::string::npos);
+
     // A script that cannot run keeps the value.
     unlink(script.c_str());
     get_xauthority(0, xauth, c);
