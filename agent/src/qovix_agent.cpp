@@ -87,6 +87,8 @@ void error_box(const char *text)
 std::string mb(const wxString &s)
 {
     wxCharBuffer buf = s.mb_str();
+    if (!buf.data() || (!s.empty() && !buf.data()[0]))
+        buf = s.utf8_str(); // not representable in the locale's encoding
     return buf.data() ? std::string(buf.data()) : std::string();
 }
 
@@ -321,6 +323,9 @@ void cQYRA_QOVIX_AGENT::OnFatalException()
     QYRA_LOG_DBG("start");
     if (m_frame)
         m_frame->end_session();
+    // The process aborts next: the next agent, maybe another user's, must not
+    // find this one's lock file in its way.
+    lock_file_release();
     wxApp::OnExit();
 }
 

@@ -60,6 +60,10 @@ bool cQOVIX_AGENT_GUI::set_remote_cursor_sync(int enable, long period_ms)
 void cQOVIX_AGENT_GUI::end_session()
 {
     QYRA_LOG_DBG("start");
+    // The card refuses the request against a client context the link has not
+    // read.
+    if (m_qovix_link.lcur_lkbd_avail() != QYRA_STATUS_OK)
+        m_qovix_link.kmp_pri_ctxt_get();
     m_qovix_link.lcur_lkbd_disable();
     m_qovix_link.stop();
     QYRA_LOG_DBG("end");

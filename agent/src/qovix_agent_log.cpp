@@ -73,6 +73,8 @@ int cQOVIX_AGENT_LOG::init_log(int level)
         QYRA_LOG_ERR("Error opening logfile %s (ret %d)", m_log_file, -1);
         return -1;
     }
+    // Agents of other users (and the daemon) append to the same file.
+    qyra_logfile_share(fd);
     int r = qyra_logfile_redirect(fd);
     close(fd);
     if (r != 0)

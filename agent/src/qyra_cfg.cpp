@@ -61,6 +61,8 @@ void cQYRA_CFG::init(const wxString &global_path, const wxString &local_path)
     delete m_config;
     m_config = new wxFileConfig(k_app_name, k_vendor_name, local_path, global_path,
                                 wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    // Stored texts (monitor identifiers) come back as written: no "$NAME" expansion.
+    m_config->SetExpandEnvVars(false);
     wxCharBuffer l, g;
     QYRA_LOG_DBG("end: local %s, global %s", mb(local_path, l), mb(global_path, g));
 }
@@ -103,15 +105,23 @@ bool cQYRA_CFG::client_path_set(const char *mac, const wxString &suffix, const c
 void cQYRA_CFG::read_int_setting(const wxString &key, const wxString &group,
                                  const wxString &fallback, int sentinel, int def, int *out)
 {
-    long value = sentinel;
+    *out = def;
+    if (!is_open(__func__))
+        return;
+    *out = read_int_in(group, key, sentinel);
+    if (*out == sentinel)
+        *out = read_int_in(fallback, key, def);
+}
+
+// One integer key of one group; a missing key, a non-number or a number
+// outside the int range reads as `missing`.
+int cQYRA_CFG::read_int_in(const wxString &group, const wxString &key, int missing)
+{
+    long value = missing;
     m_config->SetPath(group);
-    m_config->Read(key, &value, (long)sentinel);
-    *out = (int)value;
-    if (*out == sentinel) {
-        m_config->SetPath(fallback);
-        m_config->Read(key, &value, (long)def);
-        *out = (int)value;
-    }
+    if (!m_config->Read(key, &value, (long)missing) || value < INT_MIN || value > INT_MAX)
+        return missing;
+    return (int)value;
 }
 
 void cQYRA_CFG::read_int_setting_in(const wxString &key, const wxString &group_fmt,

@@ -69,6 +69,7 @@ public:
     static bool is_client_mac_ok(const char *mac);
 
 private:
+    int read_int_in(const wxString &group, const wxString &key, int missing);
     // The read rule for one feature key of a client; `caller` names the
     // function in the error line of a MAC that may not name a group.
     void feature_get(const sQYRA_CFG_FEATURE &feat, const char *mac, int *out,

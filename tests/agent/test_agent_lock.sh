@@ -66,10 +66,14 @@ qx_xvfb_start || exit 1
 agent_start fatal -ll 4 -ld "$logs"
 fatal=$AGENT_PID
 agent_wait_running "$fatal"
+feat_en_before=$(qx_sim_get feat_en count)
 kill -SEGV "$fatal"
 qx_check "a fatal signal ends the agent" qx_wait_gone "$fatal"
 qx_check_file_has "... through OnFatalException" "$logs/qovixhostsw.0.log" "OnFatalException | start"
 qx_check_file_has "... which ends the session" "$logs/qovixhostsw.0.log" "end_session | end"
+qx_check_eq "... on the card: local cursor and keyboard disabled" 0 "$(qx_sim_get feat_en value)"
+qx_check_eq "... by one more request" $((feat_en_before + 1)) "$(qx_sim_get feat_en count)"
+qx_check "... and its lock file is gone" test ! -e "$LOCK_FILE"
 qx_x_stop
 rm -f "$LOCK_FILE"
 

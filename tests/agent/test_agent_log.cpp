@@ -2,6 +2,7 @@
 // the level rules and the hand-over of buffered output at a rotation. Each
 // case runs the log object in a child process, since it takes over standard
 // output and standard error.
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +120,21 @@ TEST(AgentLog, LevelZeroOpensNothing)
     });
     EXPECT_EQ(rc, 0);
     EXPECT_FALSE(file_exists(chain_file(tmp.path(), 0)));
+}
+
+TEST(AgentLog, FileIsSharedWithAgentsOfOtherUsers)
+{
+    cTEMP_DIR tmp;
+    int rc = run_in_child([&] {
+        quiet();
+        umask(022);
+        cQOVIX_AGENT_LOG log(QYRA_LOG_LEVEL_INFO, tmp.path().c_str(), 2);
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    struct stat st;
+    ASSERT_EQ(stat(chain_file(tmp.path(), 0).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
 }
 
 TEST(AgentLog, LevelAboveFourLogsErrors)

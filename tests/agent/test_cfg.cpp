@@ -163,7 +163,8 @@ TEST_F(CfgStore, EverySetterIsOnDiskAtOnce)
     }
 
     writer.set_monitor_screen_counts(MAC_A, 2, 1);
-    writer.set_monitor_info(MAC_A, 1, "VEN", "1234", "SN 5", 1920, 1080, -10, 20, 2);
+    // Monitor texts come from the monitors themselves: a '$' is no variable.
+    writer.set_monitor_info(MAC_A, 1, "VEN", "1234", "SN $HOME${USER}5", 1920, 1080, -10, 20, 2);
     cQYRA_CFG reader;
     open_store(reader);
     int monitors = 0, screens = 0;
@@ -175,7 +176,7 @@ TEST_F(CfgStore, EverySetterIsOnDiskAtOnce)
     reader.get_monitor_info(MAC_A, 1, vendor, product, serial, &sx, &sy, &px, &py, &mon);
     EXPECT_EQ(vendor, "VEN");
     EXPECT_EQ(product, "1234");
-    EXPECT_EQ(serial, "SN 5");
+    EXPECT_EQ(serial, "SN $HOME${USER}5");
     EXPECT_EQ(sx, 1920);
     EXPECT_EQ(sy, 1080);
     EXPECT_EQ(px, -10);
