@@ -12,6 +12,9 @@
 
 namespace {
 
+// The supervision loop's lines are the daemon's main loop's.
+const char k_main[] = "main";
+
 // What the log shows in place of the X authority value.
 const char k_xauth_mask[] = "********";
 const char k_login_screen[] = "(unknown";
@@ -31,7 +34,7 @@ int login_state_get(char *user, char *confirmed)
         confirmed[0] = '\0';
     if (now < 0 && confirmed[0] != '\0') {
         snprintf(user, QYRA_USER_NAME_SIZE, "%s", confirmed);
-        QYRA_LOG_INFO("login state unknown, keeping the last user logged in: %s", user);
+        qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "login state unknown, keeping the last user logged in: %s", user);
         return 1;
     }
     return now;
@@ -48,7 +51,7 @@ int log_open(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config)
 void log_reopen(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config)
 {
     if (log_open(config) == -1)
-        QYRA_LOG_ERR("init_logging() failed, keeping the current log output");
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_main, "init_logging() failed, keeping the current log output");
 }
 
 bool log_settings_kept(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &old,
@@ -70,11 +73,11 @@ int agent_run(int now, const char *user, const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT
 {
     const char *run_as = nullptr;
     if (now == 1) {
-        QYRA_LOG_DBG("user %s is logged in", user);
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, k_main, "user %s is logged in", user);
         if (run_user_check(user) != 0)
             return 0;
         if (is_root_user(user) && config.DaemonRootQovixAgent == 0) {
-            QYRA_LOG_INFO("The qovix agent cannot run under root permissions");
+            qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "The qovix agent cannot run under root permissions");
             return 0;
         }
         run_as = user;
@@ -104,7 +107,7 @@ int run_user_check(const char *user)
 {
     if (!user || user[0] == '\0' || user[0] == '-' ||
         strncmp(user, k_login_screen, sizeof k_login_screen - 1) == 0) {
-        QYRA_LOG_ERR("refusing to run the agent as user '%s'", user ? user : "");
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_main, "refusing to run the agent as user '%s'", user ? user : "");
         return -1;
     }
     return 0;
@@ -133,7 +136,7 @@ int supervise(cQYRA_QOVIX_LINK &link, sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config,
         get_config(&config);
         if (first_pass || memcmp(&old, &config, sizeof config) != 0) {
             if (config.DaemonEnable == 0) {
-                QYRA_LOG_INFO("The qovixhostswd daemon is disabled");
+                qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "The qovixhostswd daemon is disabled");
                 break;
             }
             if (!log_settings_kept(old, config))
@@ -152,7 +155,7 @@ int supervise(cQYRA_QOVIX_LINK &link, sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config,
             if (agent_run(now, user, config, xauth, start_delay) == 1) {
                 update_driver_cfg(link, QYRA_QOVIX_HDC_LCUR_EVT_ALG_ABSOLUTE);
                 link.stop();
-                QYRA_LOG_INFO("Terminated");
+                qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "Terminated");
                 break;
             }
         }

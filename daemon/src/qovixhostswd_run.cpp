@@ -29,20 +29,20 @@ void xauth_line_take(char *line, char *xauth)
     if (len > 0 && line[len - 1] == '\n')
         line[--len] = '\0';
     if (!strstr(line, k_xauth_key)) {
-        QYRA_LOG_DBG("%s", line);
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "%s", line);
         return;
     }
-    QYRA_LOG_DBG("X authority line of %zu characters", len);
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "X authority line of %zu characters", len);
     const char *eq = strchr(line, '=');
     if (!eq || eq[1] == '\0')
         return;
     // A value that does not fit is refused whole, never handed on cut short.
     if (strlen(eq + 1) >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
-        QYRA_LOG_ERR("XAUTHORITY value of %zu characters is too long, ignored", strlen(eq + 1));
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_xauthority", "XAUTHORITY value of %zu characters is too long, ignored", strlen(eq + 1));
         return;
     }
     snprintf(xauth, QYRA_HOSTSW_XAUTH_SIZE, "%s", eq + 1);
-    QYRA_LOG_DBG("XAUTHORITY cookie found, %zu characters", strlen(xauth));
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "XAUTHORITY cookie found, %zu characters", strlen(xauth));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ stop_case() {
     fi
     qx_check "$name: the daemon ends" qx_wait_gone "$QD_PID"
     qx_check_file_has "$name: the signal is reported" "$QD_LOG" "| Host SW Received signal: qovix daemon exiting."
-    qx_check_file_has "$name: Terminated" "$QD_LOG" "d[I]                            supervise | Terminated"
+    qx_check_file_has "$name: Terminated" "$QD_LOG" "d[I]                                 main | Terminated"
     local cfg comm close
     cfg=$(qd_card_log 0x7911)
     qx_check_match "$name: cursor mode absolute {0,0} at the card" "$cfg" "dev=hdc code=0x7911 size=8 result=0 in=0000000000000000 "
