@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "qovixhostswd_run.h"
@@ -14,6 +16,24 @@ constexpr long long k_mb = 1048576;
 constexpr size_t k_dir_min = 3;
 constexpr int k_relative_tries = 20;
 constexpr int k_relative_settle_s = 2;
+
+} // namespace
+
+namespace {
+
+// With logging off the daemon opens no log, but an existing current file is
+// still opened up to the agent: read-only, never through a link, never
+// blocking on a FIFO, and only a regular file with one link.
+void existing_file_share(const char *path)
+{
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+        qyra_logfile_share(fd);
+    close(fd);
+}
 
 } // namespace
 
@@ -54,6 +74,8 @@ int init_logging(int level, const char *dir, const char *name, int max_mb)
             return -1;
         }
     }
+    else if (path_rv == 0)
+        existing_file_share(path);
     // The agent rotates the chain too.
     qyra_logfile_dir_share(dir);
     QYRA_LOG_INFO("success: level %d, file %s", level, path_rv == 0 ? path : dir);

@@ -230,6 +230,14 @@ TEST_F(DaemonLogfile, InitLoggingLevels)
     printf("still here");
     fflush(stdout);
     EXPECT_EQ(log.text(), "still here");
+
+    // ... and an existing current file is opened up to the agent all the same.
+    std::string zero = m_dir / "zero/qovixhostsw.0.log";
+    file_write(zero, "old\n");
+    chmod(zero.c_str(), 0644);
+    EXPECT_EQ(init_logging(0, rel.c_str(), QYRA_LOGFILE_NAME, 2), 0);
+    EXPECT_EQ(file_mode(zero), 0666u);
+    EXPECT_EQ(file_read(zero), "old\n");
 }
 
 TEST_F(DaemonLogfile, InitLoggingRefusals)
