@@ -91,4 +91,15 @@ qx_check_eq "hard link at the lock path: error box" 1 "$BOX_SHOWN"
 qx_check_eq "... the other name's content untouched" "keep" "$(cat "$QX_WORK/target")"
 rm -f "$LOCK_FILE"
 
+# ---- no arguments at all (how the start script may run it): no log object,
+# so nothing is written anywhere, and the agent takes the lock and runs
+agent_start noargs
+noargs=$AGENT_PID
+qx_check "no arguments: the agent runs and takes the lock" agent_wait_running "$noargs"
+qx_check_eq "no arguments: nothing on standard output" "" "$(cat "$QX_WORK/noargs.out")"
+qx_check "no arguments: no log line on standard error" \
+    bash -c "! grep -qE '^[0-9]{2}/[0-9]{2} .* u\[[CEID]\] ' '$QX_WORK/noargs.err'"
+agent_kill "$noargs"
+rm -f "$LOCK_FILE"
+
 qx_summary
