@@ -34,7 +34,8 @@ int login_state_get(char *user, char *confirmed)
         confirmed[0] = '\0';
     if (now < 0 && confirmed[0] != '\0') {
         snprintf(user, QYRA_USER_NAME_SIZE, "%s", confirmed);
-        qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "login state unknown, keeping the last user logged in: %s", user);
+        qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main,
+                       "login state unknown, keeping the last user logged in: %s", user);
         return 1;
     }
     return now;
@@ -51,7 +52,8 @@ int log_open(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config)
 void log_reopen(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config)
 {
     if (log_open(config) == -1)
-        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_main, "init_logging() failed, keeping the current log output");
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_main,
+                       "init_logging() failed, keeping the current log output");
 }
 
 bool log_settings_kept(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &old,
@@ -77,7 +79,8 @@ int agent_run(int now, const char *user, const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT
         if (run_user_check(user) != 0)
             return 0;
         if (is_root_user(user) && config.DaemonRootQovixAgent == 0) {
-            qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "The qovix agent cannot run under root permissions");
+            qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main,
+                           "The qovix agent cannot run under root permissions");
             return 0;
         }
         run_as = user;
@@ -107,7 +110,8 @@ int run_user_check(const char *user)
 {
     if (!user || user[0] == '\0' || user[0] == '-' ||
         strncmp(user, k_login_screen, sizeof k_login_screen - 1) == 0) {
-        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_main, "refusing to run the agent as user '%s'", user ? user : "");
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_main,
+                       "refusing to run the agent as user '%s'", user ? user : "");
         return -1;
     }
     return 0;

@@ -32,17 +32,20 @@ void xauth_line_take(char *line, char *xauth)
         qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "%s", line);
         return;
     }
-    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "X authority line of %zu characters", len);
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
+                   "X authority line of %zu characters", len);
     const char *eq = strchr(line, '=');
     if (!eq || eq[1] == '\0')
         return;
     // A value that does not fit is refused whole, never handed on cut short.
     if (strlen(eq + 1) >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
-        qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_xauthority", "XAUTHORITY value of %zu characters is too long, ignored", strlen(eq + 1));
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_xauthority",
+                       "XAUTHORITY value of %zu characters is too long, ignored", strlen(eq + 1));
         return;
     }
     snprintf(xauth, QYRA_HOSTSW_XAUTH_SIZE, "%s", eq + 1);
-    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "XAUTHORITY cookie found, %zu characters", strlen(xauth));
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
+                   "XAUTHORITY cookie found, %zu characters", strlen(xauth));
 }
 
 } // namespace

@@ -116,5 +116,6 @@ void sigsafe_log_info(const char *func, const char *text, long n1, const char *t
     char line[k_line_size];
     struct timespec ts = {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    qyra_log_line_out(line, sigsafe_log_format(line, sizeof line, ts.tv_sec, func, text, n1, text2, n2));
+    size_t len = sigsafe_log_format(line, sizeof line, ts.tv_sec, func, text, n1, text2, n2);
+    qyra_log_line_out(line, len);
 }

@@ -83,15 +83,18 @@ int who_output_read(FILE *out, char *user)
     char line[k_line_size];
     while (fgets(line, sizeof line, out)) {
 #ifdef QYRA_DAEMON_BUILD
-        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally", "'who -u' data: %s", line);
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
+                       "'who -u' data: %s", line);
 #endif
         int display = 0;
         if (display_line_parse(line, user, &display)) {
-            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally", "user %s logged in locally :%d", user, display);
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
+                           "user %s logged in locally :%d", user, display);
             return strncmp(user, k_login_screen, sizeof k_login_screen - 1) == 0 ? 0 : 1;
         }
         if (terminal_line_parse(line, user)) {
-            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally", "user %s logged in locally", user);
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
+                           "user %s logged in locally", user);
             return 1;
         }
     }
