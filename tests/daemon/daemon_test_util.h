@@ -63,6 +63,18 @@ inline std::string file_read(const std::string &path)
     return text;
 }
 
+// Everything left to read on a descriptor, which is then closed.
+inline std::string fd_read_all(int fd)
+{
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, (size_t)n);
+    close(fd);
+    return out;
+}
+
 inline bool file_exists(const std::string &path)
 {
     struct stat st;

@@ -146,12 +146,7 @@ TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)
     int fd = -1;
     ASSERT_EQ(qyra_spawn(argv, &pid, &fd), 0);
     EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, (size_t)n);
-    close(fd);
+    std::string out = fd_read_all(fd);
     int status = -1;
     EXPECT_EQ(qyra_spawn_wait(pid, &status), 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -43,12 +43,7 @@ std::vector<std::string> shell_words(const std::string &line)
     std::vector<std::string> words;
     if (qyra_spawn(argv, &pid, &fd) != 0)
         return words;
-    std::string out;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, (size_t)n);
-    close(fd);
+    std::string out = fd_read_all(fd);
     qyra_spawn_wait(pid, nullptr);
     size_t start = 0;
     for (size_t end; (end = out.find('\0', start)) != std::string::npos; start = end + 1)

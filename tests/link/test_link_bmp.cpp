@@ -125,6 +125,17 @@ protected:
         return shown();
     }
 
+    // A client with `slots` cache slots connects and the session poll sees it
+    // (reads its context and builds the cache); true when a change was reported.
+    bool session_start(unsigned slots, int *changed,
+                       sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT *sl)
+    {
+        m_sim.cmd("set kmp " + caching_client(slots));
+        m_sim.cmd("session connect");
+        m_link->link_heartbeat(changed, sl);
+        return *changed == 1;
+    }
+
     std::vector<sSENT_BMP> sent_bmps()
     {
         std::vector<sSENT_BMP> out;
@@ -138,12 +149,9 @@ protected:
 
 TEST_F(LinkBmp, ThreeSlotsFillRoundRobinFromSessionStart)
 {
-    m_sim.cmd("set kmp " + caching_client(3));
-    m_sim.cmd("session connect");
     int changed = 0;
     sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sl{};
-    m_link->link_heartbeat(&changed, &sl);
-    ASSERT_EQ(changed, 1);
+    ASSERT_TRUE(session_start(3, &changed, &sl));
     m_sim.log_clear();
 
     std::string a = show_alpha(1), b = show_alpha(2), c = show_alpha(3), d = show_alpha(4);
@@ -170,12 +178,9 @@ TEST_F(LinkBmp, ThreeSlotsFillRoundRobinFromSessionStart)
 // next poll restores, nor the end of a session.
 TEST_F(LinkBmp, FailedPollAndSessionEndLeaveTheCacheAlone)
 {
-    m_sim.cmd("set kmp " + caching_client(3));
-    m_sim.cmd("session connect");
     int changed = 0;
     sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sl{};
-    m_link->link_heartbeat(&changed, &sl);
-    ASSERT_EQ(changed, 1);
+    ASSERT_TRUE(session_start(3, &changed, &sl));
     std::string a = show_alpha(1);
 
     m_sim.cmd("fault 0x7802 var=3 fail=1");
