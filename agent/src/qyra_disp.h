@@ -87,7 +87,18 @@ class cQYRA_DISP {
     // closest to them; values untouched on failure.
     int find_display_res(uint16_t *width, uint16_t *height, uint8_t *rate, unsigned portnum);
 
+    // Position of the mode id in the screen's mode list, -1 when absent.
+    static int screen_mode_pos(const XRRScreenResources *res, unsigned long id);
+
     // ---- host layout
+    // Fills a display entry from a CRTC's position, size and RandR rotation
+    // bits (width and height swapped back for 90 and 270 degrees). -500 for
+    // any rotation but the four plain ones (reflections included).
+    static int disp_entry_from_crtc(sQYRA_QOVIX_LINK_CACHE_DISP_ENTRY_STRUCT *entry, int x, int y,
+                                    unsigned width, unsigned height, unsigned randr_rotation);
+    // bound_width and bound_height of a record: the largest right and bottom
+    // edges of its four display entries, from 0.
+    static void topo_bound_set(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *topo);
     static void log_topo(const char *label, const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *topo);
     int get_gpu_outputs(sQYRA_DISP_GPU_OUTPUTS_STRUCT *list);
     // Reads the host layout into topo; changed = 0 when topo holds the same
