@@ -25,8 +25,6 @@
 #include "qyra_netif.h"
 #include "qyra_qovix_link.h"
 
-wxIMPLEMENT_APP(cQYRA_QOVIX_AGENT);
-
 wxBEGIN_EVENT_TABLE(cQYRA_QOVIX_AGENT, wxApp)
     EVT_END_SESSION(cQYRA_QOVIX_AGENT::evt_end_session)
     EVT_QUERY_END_SESSION(cQYRA_QOVIX_AGENT::evt_end_session)

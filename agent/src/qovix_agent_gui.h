@@ -1,19 +1,59 @@
 // The agent's main frame: a hidden top-level window that owns the agent's
-// long-lived services (the card link, the interface list, the settings store)
-// and its timer.
+// long-lived services (settings dialog, tray icon, timer, card link, display
+// topology, interface list, settings store) and drives the whole session
+// engine from its timer: once a second it polls the card's session link and
+// takes one step of the session state machine.
 #pragma once
 
 #include <cstdint>
 
 #include <wx/frame.h>
+#include <wx/string.h>
 #include <wx/timer.h>
 
+#include "qovix_agent_gui_prop.h"
+#include "qovix_agent_gui_tray.h"
 #include "qyra_cfg.h"
+#include "qyra_disp.h"
 #include "qyra_local_login.h"
 #include "qyra_netif.h"
 #include "qyra_qovix_link.h"
 
 class cQOVIX_AGENT_LOG;
+class wxInitDialogEvent;
+class wxCloseEvent;
+typedef struct _XDisplay Display;
+
+// Session states of the main build.
+enum eQYRA_AGENT_GUI_STATE : int {
+    QYRA_AGENT_GUI_DISCONNECTED_STATE = 0,
+    QYRA_AGENT_GUI_SESS_START_STATE = 1,
+    QYRA_AGENT_GUI_READ_CLIENT_TOPO_STATE = 2,
+    QYRA_AGENT_GUI_READ_HOST_TOPO_STATE = 3,
+    QYRA_AGENT_GUI_READ_HOST_TOPO_STATE2 = 4,
+    QYRA_AGENT_GUI_PUSH_TOPO_STATE = 5,
+    QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE = 6,
+    QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE = 7,
+};
+
+// One host screen as the frame hands it to the Monitors page.
+struct sQOVIX_AGENT_SCREEN_STRUCT {
+    uint32_t width;
+    uint32_t height;
+    int32_t x;
+    int32_t y;
+    uint32_t mon;  // client monitor shown on the screen; 255 none
+    char port[20]; // output port name, terminated
+};
+
+// Paths the frame probes: the X server's log (an NVIDIA driver), the
+// nvidia-settings tool and the screen-lock utility.
+extern const char *const QOVIX_AGENT_XORG_LOG_PATH;
+extern const char *const QOVIX_AGENT_NVIDIA_SETTINGS_PATH;
+extern const char *const QOVIX_AGENT_LOCKSCREEN_PATH;
+
+// Heartbeats until the tray icon is made.
+constexpr int QOVIX_AGENT_TRAY_COUNTDOWN = 4;
 
 class cQOVIX_AGENT_GUI : public wxFrame {
 public:
@@ -26,23 +66,130 @@ public:
     void set_twinview_mode(int enable);
     bool set_remote_cursor_sync(int enable, long period_ms);
 
+    // Accessors for the pages, the tray and the application.
+    bool is_prop_sheet_shown();
     cQYRA_QOVIX_LINK *get_qovix_link() { return &m_qovix_link; }
     cQYRA_NETIF *get_netif() { return &m_netif; }
     cQYRA_CFG *get_cfg() { return &m_cfg; }
+    int is_mon_info_ok();
+    void set_mon_info_ok(int flag);
+    bool is_cursor_hide_supported();
+    void client_topology_get(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *out);
+    void host_topology_get(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *out);
+    void prop_sheet_show();
+    void prop_sheet_refresh();
+    // Closes the settings dialog (non-forced: the dialog hides itself).
+    void prop_sheet_close();
+    int client_ltab_en_get();
+    int client_lcur_fade_get();
+    int client_lcur_lkbd_en_get();
 
-    // Stops the client's local cursor and keyboard and stops the link.
+    // Session and window operations.
+    // Ends the session on the card: empty host topology, local cursor and
+    // keyboard off, cursor forwarding off, link stopped. Safe to run twice.
     void end_session();
+    void link_state_change_proc(int connected);
+    bool init_screen_lock_utility();
+    void screen_topology_init();
+    void evt_timer(wxTimerEvent &event);
+    void evt_init_dialog(wxInitDialogEvent &event);
+    void evt_close(wxCloseEvent &event);
+    void evt_end_session(wxCloseEvent &event);
+    // The login watch and the tray-icon step of the heartbeat; true when they
+    // closed the agent.
+    bool login_tray_watch();
+    // Starts the screen-lock utility, without waiting for it.
+    void lock_workstation();
 
-private:
+    // Session state machine and topology exchange.
+    void heartbeat();
+    bool display_topology_send();
+    void host_mon_info_invalidate();
+    int client_cache_topology_get();
+    int use_client_topology();
+    void init_screen_list_from_topo();
+    bool screen_topology_changed();
+    void connect_proc();
+    int push_client_topology();
+    void push_client_topology_and_update_state();
+
+    // Host cursor tracking and local input settings.
+    void xfixes_init();
+    void xfixes_exit(); // removes the X event filter again
+    void send_kbd_repeat_settings();
+    void set_lcur_report_mode(int mode);
+    void show_host_cursor();
+    void hide_host_cursor();
+    void set_cursor_sync_active(int on);
+    void process_cursor();
+    void process_cursor_shape_change_event();
+    void force_local_cursor_update();
+    int get_host_cursor_pos_pix(int16_t *x, int16_t *y);
+    int get_host_cursor_pos_abs(uint16_t *x, uint16_t *y);
+    void sync_host_cursor_pos();
+    void lcur_lkbd_settings_send(int mon_info_ok);
+
+    // Calls into the settings pages (Statistics and Monitors).
+    void stats_start(int num_disp);
+    void mon_list_init();
+    void screen_list_init(int count, const sQOVIX_AGENT_SCREEN_STRUCT *screens);
+
+    virtual void OnExit();
+    virtual void OnFatalException();
+    void evt_menu_exit(wxCommandEvent &event); // the exit command: OnExit
+
+    cQOVIX_AGENT_GUI_PROP m_prop_sheet;
     cQOVIX_AGENT_LOG *m_log;
     int m_logged_in;
     char m_user[QYRA_USER_NAME_SIZE];
+    int m_lcur_invisible;
+    cQOVIX_AGENT_GUI_TRAY m_tray;
     wxTimer m_timer;
     cQYRA_QOVIX_LINK m_qovix_link;
+    cQYRA_DISP m_disp;
     cQYRA_NETIF m_netif;
     cQYRA_CFG m_cfg;
+    int m_connected;
+    int m_state;
+    int m_client_read_retry;
+    int m_client_send_topo_retry;
     uint32_t m_push_type;
+    int m_host_push_retry;
+    int m_host_topo_read_cnt;
+    int m_host_push_busy_cnt;
     int m_twinview_active;
+    uint32_t m_primary_width;
+    uint32_t m_primary_height;
+    uint32_t m_last_feat_stat;
+    uint32_t m_last_feat_cnt;
+    int m_client_topo_status;
+    int m_cursor_sync_active;
+    int m_lcur_report_mode;
+    int m_host_cursor_hidden;
+    int m_cursor_hide_supported;
+    uint64_t m_cursor_serial;
+    Display *m_xdisplay;
+    int m_force_push;
+    int m_mon_info_ok;
+    uint32_t m_dev_type;
+    sQYRA_DISP_GPU_OUTPUTS_STRUCT m_gpu_outputs;
+    sQYRA_QOVIX_LINK_CACHE_DISP_TOPO m_client_topo;
+    sQYRA_QOVIX_LINK_CACHE_DISP_TOPO m_host_topo;
+    int m_os_topo_changed;
+    int m_client_push_pending;
     int m_rcs_enabled;
-    long long m_rcs_period;
+    int64_t m_rcs_period;
+    wxString m_lock_utility;
+    int m_tray_countdown;
+
+    // Counters of the timer and the heartbeat, kept for the frame's life
+    // (one frame per process).
+    unsigned m_tick;
+    int m_heartbeat_cnt;
+    uint32_t m_soft_client_topo_id;
+    // end_session has run to its end: a second run only logs.
+    int m_session_ended;
+
+private:
+    wxDECLARE_EVENT_TABLE();
 };

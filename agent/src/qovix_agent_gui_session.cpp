@@ -1,0 +1,567 @@
+// The session state machine of the main frame: one step per heartbeat from a
+// new connection to the check state, the client's topology read from the card
+// and pushed into the X server, and the host's topology sent back to the card
+// in the client's slot order. The rules that need neither X nor the frame are
+// in qovix_agent_topo.cpp.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "qovix_agent_gui.h"
+#include "qovix_agent_log.h"
+#include "qovix_agent_topo.h"
+#include "qyra_log.h"
+#include "qyra_status.h"
+
+namespace {
+
+const char *const state_str_tbl[] = {
+    "QYRA_AGENT_GUI_DISCONNECTED_STATE",    "QYRA_AGENT_GUI_SESS_START_STATE",
+    "QYRA_AGENT_GUI_READ_CLIENT_TOPO_STATE", "QYRA_AGENT_GUI_READ_HOST_TOPO_STATE",
+    "QYRA_AGENT_GUI_READ_HOST_TOPO_STATE2",  "QYRA_AGENT_GUI_PUSH_TOPO_STATE",
+    "QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE", "QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE",
+};
+constexpr int STATE_COUNT = sizeof state_str_tbl / sizeof state_str_tbl[0];
+
+const char *const STAR_LINE =
+    "****************************************************************************";
+static_assert(sizeof "****************************************************************************" == 77,
+              "76 asterisks");
+
+constexpr int CHECK_LOG_PERIOD = 600;  // heartbeats between log rotation checks
+constexpr int FEAT_STAT_LOG_PERIOD = 30; // heartbeats between feature status lines
+
+bool session_active(cQYRA_QOVIX_LINK *link, int *rv)
+{
+    sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sl;
+    memset(&sl, 0, sizeof sl);
+    *rv = link->sess_link_get(&sl);
+    return *rv == QYRA_STATUS_OK && (sl.flags & 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- heartbeat
+void cQOVIX_AGENT_GUI::heartbeat()
+{
+    m_heartbeat_cnt++;
+    if (m_heartbeat_cnt % CHECK_LOG_PERIOD == 0 && m_log_level != QYRA_LOG_LEVEL_NONE && m_log)
+        m_log->check_log();
+
+    bool known = m_state >= 0 && m_state < STATE_COUNT;
+    if (known)
+        QYRA_LOG_DBG("start state = %s", state_str_tbl[m_state]);
+    else
+        QYRA_LOG_ERR("invalid agent state = %d", m_state);
+
+    // A closing agent takes no further step.
+    if (login_tray_watch())
+        return;
+
+    uint32_t changed = 0;
+    switch (m_state) {
+    case QYRA_AGENT_GUI_DISCONNECTED_STATE:
+        break;
+
+    case QYRA_AGENT_GUI_SESS_START_STATE:
+        send_kbd_repeat_settings();
+        m_client_topo_status = client_cache_topology_get();
+        m_disp.get_os_topology(&m_host_topo, &changed);
+        m_os_topo_changed = (int)changed;
+        if (qovix_sess_client_topo_pending(m_client_topo_status)) {
+            QYRA_LOG_DBG("Changing state to read client topo again");
+            m_client_read_retry = QOVIX_SESS_CLIENT_READ_RETRY;
+            m_state = QYRA_AGENT_GUI_READ_CLIENT_TOPO_STATE;
+            break;
+        }
+        init_screen_list_from_topo();
+        if (m_client_topo_status == QYRA_STATUS_OK && m_client_topo.num_disp != 0) {
+            QYRA_LOG_DBG("Changing state to read host topo");
+            m_state = QYRA_AGENT_GUI_READ_HOST_TOPO_STATE;
+        } else {
+            QYRA_LOG_DBG("Not pushing topo: topo status=%d, # client disp=%d", m_client_topo_status,
+                         (int)m_client_topo.num_disp);
+            m_host_push_retry = 0;
+            send_topo_to_client();
+        }
+        break;
+
+    case QYRA_AGENT_GUI_READ_CLIENT_TOPO_STATE:
+        m_client_topo_status = client_cache_topology_get();
+        if (qovix_sess_client_read_again(m_client_topo_status, m_client_read_retry)) {
+            m_client_read_retry--;
+        } else if (m_client_topo_status == QYRA_STATUS_OK && m_client_topo.num_disp != 0) {
+            QYRA_LOG_DBG("Changing state to read host topo");
+            m_state = QYRA_AGENT_GUI_READ_HOST_TOPO_STATE;
+        } else {
+            QYRA_LOG_DBG("Not pushing client topo: client topo status=%d, read retry=%d, # client "
+                         "disp=%d",
+                         m_client_topo_status, m_client_read_retry, (int)m_client_topo.num_disp);
+            m_host_push_retry = 0;
+            send_topo_to_client();
+        }
+        break;
+
+    case QYRA_AGENT_GUI_READ_HOST_TOPO_STATE:
+        m_disp.get_os_topology(&m_host_topo, &changed);
+        m_os_topo_changed = (int)changed;
+        cQYRA_DISP::log_topo("  Host", &m_host_topo);
+        m_state = QYRA_AGENT_GUI_READ_HOST_TOPO_STATE2;
+        break;
+
+    case QYRA_AGENT_GUI_READ_HOST_TOPO_STATE2:
+        compare_host_with_client();
+        break;
+
+    case QYRA_AGENT_GUI_PUSH_TOPO_STATE:
+        QYRA_LOG_DBG("Checking OS topo...");
+        m_disp.get_os_topology(&m_host_topo, &changed);
+        m_os_topo_changed = (int)changed;
+        if (use_client_topology() == QYRA_STATUS_OK)
+            push_client_topology_and_update_state();
+        break;
+
+    case QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE:
+        QYRA_LOG_DBG("m_client_send_topo_retry=%d", m_client_send_topo_retry);
+        if (m_client_send_topo_retry % 2 != 0) {
+            connect_proc();
+            if (is_prop_sheet_shown() && qovix_sess_send_refresh_dialog(m_client_send_topo_retry))
+                prop_sheet_refresh();
+        } else if (qovix_sess_send_countdown_even(&m_client_send_topo_retry)) {
+            m_state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE;
+        }
+        break;
+
+    case QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE:
+        check_topo_change();
+        break;
+
+    default:
+        QYRA_LOG_ERR("Unsupported state %d", m_state);
+        m_state = QYRA_AGENT_GUI_DISCONNECTED_STATE;
+        break;
+    }
+}
+
+void send_topo_to_client(cQOVIX_AGENT_GUI &f)
+{
+    m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
+    m_client_send_topo_retry = QOVIX_SESS_SEND_TOPO_RETRY;
+    display_topology_send();
+}
+
+void push_counters_reset(cQOVIX_AGENT_GUI &f)
+{
+    m_host_push_retry = QOVIX_SESS_HOST_PUSH_RETRY;
+    m_host_push_busy_cnt = 0;
+    m_host_topo_read_cnt = 0;
+}
+
+// State 4: read the host again, compare it with the client, decide on a push.
+void compare_host_with_client(cQOVIX_AGENT_GUI &f)
+{
+    uint32_t changed = 0;
+    m_disp.get_os_topology(&m_host_topo, &changed);
+    m_os_topo_changed = (int)changed;
+    cQYRA_DISP::log_topo("  Host", &m_host_topo);
+    if (m_os_topo_changed) {
+        QYRA_LOG_DBG("%s", STAR_LINE);
+        QYRA_LOG_DBG("OS Topology Changed_");
+        QYRA_LOG_DBG("%s", STAR_LINE);
+        cQYRA_DISP::log_topo("  Host", &m_host_topo);
+    }
+    int active = qovix_topo_match(&m_host_topo, m_client_topo);
+    QYRA_LOG_DBG("client topo active is %d", active);
+    cQYRA_DISP::log_topo("Client", &m_client_topo);
+    cQYRA_DISP::log_topo("  Host", &m_host_topo);
+    if (use_client_topology() == QYRA_STATUS_OK) {
+        QYRA_LOG_DBG("client topo desired. changing state to push topology");
+        push_counters_reset();
+        m_state = QYRA_AGENT_GUI_PUSH_TOPO_STATE;
+        return;
+    }
+    if (active)
+        m_mon_info_ok = 1;
+    m_state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE;
+}
+
+// State 7: a new feature status, Zumi tablets, a pending push, a changed host
+// layout, a new layout from a software client.
+void check_topo_change(cQOVIX_AGENT_GUI &f)
+{
+    if (m_heartbeat_cnt % FEAT_STAT_LOG_PERIOD == 0)
+        QYRA_LOG_DBG("last feature status (cnt=%d stat=0x%X), client send topo retry=%d",
+                     (int)m_last_feat_cnt, m_last_feat_stat, m_client_send_topo_retry);
+
+    uint32_t stat = 0, cnt = 0, zumi_devs = 0, tab_ack = 0;
+    if (m_qovix_link.lcur_lkbd_last_stat_get(&stat, &cnt, &zumi_devs, &tab_ack) == QYRA_STATUS_OK) {
+        QYRA_LOG_DBG("Looking for new status cnt(%d -> %d) stat(0x%08X -> 0x%08X)", (int)cnt,
+                     (int)m_last_feat_cnt, stat, m_last_feat_stat);
+        if (qovix_sess_feat_status_new(m_last_feat_cnt, m_last_feat_stat, cnt, stat)) {
+            QYRA_LOG_DBG("Rcvd new status (0x%08X => 0x%08X)- start topo chg (cnt %d)",
+                         m_last_feat_stat, stat, (int)cnt);
+            if (m_client_topo_status != QYRA_STATUS_NOT_SUPPORTED)
+                m_client_topo_status = client_cache_topology_get();
+            m_client_send_topo_retry = 1;
+            m_last_feat_stat = stat;
+            m_last_feat_cnt = cnt + 1;
+            if (is_prop_sheet_shown()) {
+                prop_sheet_close();
+                QYRA_LOG_DBG("Closing GUI");
+            }
+            m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
+        }
+        if (tab_ack != 0) {
+            QYRA_LOG_DBG("Driver reports client has reported %d Zumi devices", (int)zumi_devs);
+            m_qovix_link.proc_new_zumi_tablets();
+        }
+    }
+
+    if (m_client_push_pending) {
+        // A push that the client topology does not allow is no longer due.
+        if (use_client_topology() == QYRA_STATUS_OK)
+            push_client_topology_and_update_state();
+        else
+            m_client_push_pending = 0;
+    } else if (m_os_topo_changed) {
+        QYRA_LOG_DBG("%s", STAR_LINE);
+        QYRA_LOG_DBG("OS Topology Changed");
+        QYRA_LOG_DBG("%s", STAR_LINE);
+        cQYRA_DISP::log_topo("  Host", &m_host_topo);
+        send_topo_to_client();
+    }
+
+    if (m_qovix_link.is_client_sc())
+        soft_client_topo_check();
+}
+
+void soft_client_topo_check(cQOVIX_AGENT_GUI &f)
+{
+    sQYRA_QOVIX_LINK_DISP_TOPO_STRUCT async_topo;
+    memset(&async_topo, 0, sizeof async_topo);
+    uint32_t id = 0;
+    if (m_qovix_link.async_disp_topology_get(&async_topo, &id) != QYRA_STATUS_OK ||
+        id == m_soft_client_topo_id)
+        return;
+    cQYRA_DISP::log_topo("client:", &m_client_topo);
+    QYRA_LOG_DBG("soft client sent async topo (async_id=%d, last=%d)", (int)id,
+                 (int)m_soft_client_topo_id);
+    if (client_cache_topology_get() == QYRA_STATUS_OK) {
+        cQYRA_DISP::log_topo("client:", &m_client_topo);
+        if (!qovix_topo_match(&m_host_topo, m_client_topo)) {
+            QYRA_LOG_DBG("soft client updated topology, pushing new topology");
+            if (use_client_topology() == QYRA_STATUS_OK) {
+                push_counters_reset();
+                push_client_topology_and_update_state();
+            }
+        }
+    }
+    m_soft_client_topo_id = id;
+}
+
+// ---------------------------------------------------------------- client topology
+int cQOVIX_AGENT_GUI::client_cache_topology_get()
+{
+    int rv;
+    if (!session_active(&m_qovix_link, &rv))
+        return QYRA_STATUS_NOT_SUPPORTED;
+
+    rv = m_qovix_link.cached_topo_get_avail();
+    QYRA_LOG_DBG("m_qovix_link.cached_topo_get_avail() returned %d", rv);
+    if (rv != QYRA_STATUS_OK)
+        return rv;
+
+    sQYRA_QOVIX_LINK_CACHE_DISP_TOPO topo;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        rv = m_qovix_link.cache_disp_topology_get(&topo);
+        if (rv == QYRA_STATUS_OK)
+            break;
+    }
+    if (rv != QYRA_STATUS_OK)
+        return rv;
+    if (qovix_topo_present_count(topo) == 0)
+        return QYRA_STATUS_OK;
+
+    m_client_topo = topo;
+    cQYRA_DISP::log_topo("  Cache", &m_client_topo);
+    if (m_client_topo.normalized == 0) {
+        qovix_topo_normalize_client(&m_client_topo);
+        cQYRA_DISP::log_topo("Normal:", &m_client_topo);
+    }
+    return QYRA_STATUS_OK;
+}
+
+int cQOVIX_AGENT_GUI::use_client_topology()
+{
+    int edid_ok = cQYRA_DISP::edid_data_unique(m_client_topo.mon, (int)m_client_topo.num_disp);
+    int settings_ok = qovix_topo_client_settings_ok(m_client_topo) ? 1 : 0;
+    if (!edid_ok || !settings_ok) {
+        QYRA_LOG_DBG("Not pushing client topo to host: edid_ok=%d, client_settings_ok=%d", edid_ok,
+                     settings_ok);
+        m_host_push_retry = 0;
+        return QYRA_STATUS_TOPO_UNUSABLE;
+    }
+    if (!qovix_sess_push_selected(m_push_type)) {
+        QYRA_LOG_DBG("Not pushing client topo to host: topology push disabled");
+        m_host_push_retry = 0;
+        return QYRA_STATUS_TOPO_UNUSABLE;
+    }
+    return QYRA_STATUS_OK;
+}
+
+// ---------------------------------------------------------------- host topology to the card
+bool cQOVIX_AGENT_GUI::display_topology_send()
+{
+    int result;
+    if (!session_active(&m_qovix_link, &result)) {
+        if (result != QYRA_STATUS_OK) {
+            QYRA_LOG_ERR("sess_link_get() failed (ret=%d)", result);
+        } else {
+            QYRA_LOG_DBG("no session active - abort sending monitor info");
+            result = QYRA_STATUS_NOT_INITIALIZED;
+        }
+    } else {
+        result = host_topology_send();
+        if (result == 1)
+            return true; // a push is due first
+    }
+
+    QYRA_LOG_DBG("end (ret=%d)", result);
+    m_mon_info_ok = result == QYRA_STATUS_OK ? 1 : 0;
+    return result == QYRA_STATUS_OK;
+}
+
+// The send itself: 1 when a push of the client topology is due instead,
+// else the status of the send.
+int host_topology_send(cQOVIX_AGENT_GUI &f)
+{
+    uint32_t changed = 0;
+    m_disp.get_os_topology(&m_host_topo, &changed);
+    m_os_topo_changed = (int)changed;
+    unsigned host_count = qovix_topo_present_count(m_host_topo);
+
+    sQYRA_QOVIX_LINK_CACHE_DISP_TOPO sorted;
+    qovix_topo_sort_like_client(m_host_topo, m_client_topo, &sorted);
+    unsigned sorted_count = qovix_topo_present_count(sorted);
+    // Without a push method the host cannot follow: its topology is sent as it is.
+    m_client_push_pending = sorted_count != host_count && m_client_topo.num_disp != 0 &&
+                            qovix_sess_push_selected(m_push_type);
+
+    cQYRA_DISP::log_topo("  Host:", &m_host_topo);
+    cQYRA_DISP::log_topo("Client:", &m_client_topo);
+    cQYRA_DISP::log_topo("Sorted", &sorted);
+    if (m_client_push_pending) {
+        QYRA_LOG_DBG("Display count of Host topo differs from topo sent to client. Push to host "
+                     "needed.");
+        return 1;
+    }
+
+    sQYRA_QOVIX_LINK_DISP_TOPO_STRUCT send;
+    uint32_t primary_width = 0, primary_height = 0;
+    int rv = qovix_topo_send_record(sorted, &send, &primary_width, &primary_height);
+    if (rv != QYRA_STATUS_OK)
+        return rv;
+    m_twinview_active = 1;
+    m_primary_width = primary_width;
+    m_primary_height = primary_height;
+    QYRA_LOG_DBG("primary_width=%d, primary_height=%d", (int)m_primary_width,
+                 (int)m_primary_height);
+    QYRA_LOG_DBG("Sending topo to client");
+    return m_qovix_link.disp_topology_send(&send, (int)m_primary_width, (int)m_primary_height,
+                                           m_twinview_active);
+}
+
+void cQOVIX_AGENT_GUI::host_mon_info_invalidate()
+{
+    QYRA_LOG_DBG("start");
+    sQYRA_QOVIX_LINK_DISP_TOPO_STRUCT empty;
+    memset(&empty, 0, sizeof empty);
+    m_qovix_link.disp_topology_send(&empty, (int)m_primary_width, (int)m_primary_height,
+                                    m_twinview_active);
+    QYRA_LOG_DBG("end");
+}
+
+// ---------------------------------------------------------------- host screens
+void cQOVIX_AGENT_GUI::init_screen_list_from_topo()
+{
+    if (m_host_topo.num_disp > QYRA_QOVIX_MAX_DISP) {
+        QYRA_LOG_ERR("Host topo has %d screens - Probably uninitialized", (int)m_host_topo.num_disp);
+        return;
+    }
+    sQOVIX_TOPO_SCREEN_PICK picks[QYRA_QOVIX_MAX_DISP];
+    unsigned count = qovix_topo_screen_picks(m_host_topo, m_client_topo, picks);
+
+    sQOVIX_AGENT_SCREEN_STRUCT screens[QYRA_QOVIX_MAX_DISP];
+    memset(screens, 0, sizeof screens);
+    for (unsigned s = 0; s < count; s++) {
+        const auto &d = m_host_topo.disp[picks[s].slot];
+        if (picks[s].client_slot >= 0)
+            QYRA_LOG_DBG("setting screen[%d] to %d", (int)s, picks[s].client_slot);
+        screens[s].width = d.width;
+        screens[s].height = d.height;
+        screens[s].x = d.pos_x;
+        screens[s].y = d.pos_y;
+        screens[s].mon = picks[s].mon;
+        snprintf(screens[s].port, sizeof screens[s].port, "%s",
+                 qyra_text(m_host_topo.port[picks[s].slot].port_name).s);
+    }
+    QYRA_LOG_DBG("Calling screen_list_init with %d screens", (int)count);
+    screen_list_init((int)count, screens);
+}
+
+bool cQOVIX_AGENT_GUI::screen_topology_changed()
+{
+    if (!m_connected || !m_os_topo_changed)
+        return false;
+    QYRA_LOG_DBG("screen topology change detected");
+    m_os_topo_changed = 0;
+    init_screen_list_from_topo();
+    return true;
+}
+
+// ---------------------------------------------------------------- feature status
+void cQOVIX_AGENT_GUI::connect_proc()
+{
+    QYRA_LOG_DBG("start");
+    if (!m_connected) {
+        m_state = QYRA_AGENT_GUI_DISCONNECTED_STATE;
+        QYRA_LOG_DBG("end");
+        return;
+    }
+    uint32_t stat = 0, cnt = 0, zumi_devs = 0, tab_ack = 0;
+    int rv = m_qovix_link.lcur_lkbd_last_stat_get(&stat, &cnt, &zumi_devs, &tab_ack);
+    if (rv == QYRA_STATUS_OK && stat == 0) {
+        m_client_send_topo_retry = 0;
+        lcur_lkbd_settings_send(m_mon_info_ok);
+        m_state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE;
+        m_last_feat_cnt = cnt;
+        m_last_feat_stat = stat;
+    } else if (m_client_send_topo_retry != 0) {
+        m_client_send_topo_retry--;
+        display_topology_send();
+        lcur_lkbd_settings_send(m_mon_info_ok);
+    }
+    QYRA_LOG_DBG("end");
+}
+
+// ---------------------------------------------------------------- push
+int push_to_os(cQOVIX_AGENT_GUI &f, int disable_mask, int *failed_mask, uint32_t *push_type,
+               bool reread)
+{
+    int rv = m_disp.push_topology_to_os(&m_client_topo, &m_host_topo, &m_gpu_outputs, disable_mask,
+                                        failed_mask, push_type);
+    if (reread) {
+        uint32_t changed = 0;
+        m_disp.get_os_topology(&m_host_topo, &changed);
+        m_os_topo_changed = 0;
+    }
+    return rv;
+}
+
+int cQOVIX_AGENT_GUI::push_client_topology()
+{
+    QYRA_LOG_DBG("start");
+    int active = qovix_topo_match(&m_host_topo, m_client_topo);
+    m_disp.get_gpu_outputs(&m_gpu_outputs);
+    QYRA_LOG_DBG("client topo active is %d", active);
+
+    m_host_topo_read_cnt++;
+    if (qovix_sess_push_deferred(m_host_topo.num_disp, m_client_topo.num_disp,
+                                 m_host_topo_read_cnt)) {
+        QYRA_LOG_DBG("Scheduling reading of the host topology because #host disp < #client disp");
+        return QYRA_STATUS_NOT_READY;
+    }
+    if (active && !m_force_push) {
+        QYRA_LOG_DBG("Not pushing client topo because it's already in use!!!");
+        return QYRA_STATUS_OK;
+    }
+    m_force_push = 0;
+    QYRA_LOG_DBG("Calling push_topology_to_os");
+
+    int failed_mask = 0;
+    int rv = push_to_os(0, &failed_mask, &m_push_type, true);
+    m_host_push_retry--;
+    m_client_push_pending = 0;
+    if (m_host_topo.num_disp != m_client_topo.num_disp)
+        failed_mask = 1;
+
+    if ((qovix_topo_any_panning(m_host_topo) || failed_mask) &&
+        qovix_sess_push_extra_nvsettings(m_push_type)) {
+        uint32_t nv_only = QYRA_TOPO_PUSH_NVSETTINGS;
+        rv = push_to_os(0, &failed_mask, &nv_only, true);
+        // nvidia-settings does not report a failure: judge by the host.
+        if (m_host_topo.num_disp != m_client_topo.num_disp)
+            failed_mask = 1;
+    }
+
+    if (qovix_topo_any_panning(m_host_topo)) {
+        m_push_type = qovix_sess_push_type_after_panning(m_push_type);
+        rv = QYRA_STATUS_FAILURE;
+    }
+
+    if (failed_mask)
+        return push_reset_and_retry(failed_mask);
+
+    if (rv != QYRA_STATUS_OK) {
+        QYRA_LOG_ERR("Retrying topo push.");
+        rv = push_to_os(0, &failed_mask, &m_push_type, true);
+        if (rv != QYRA_STATUS_OK || qovix_topo_any_panning(m_host_topo)) {
+            QYRA_LOG_ERR("Topo Push Retry FAILED. Giving up.");
+            m_host_push_retry = 0;
+            return QYRA_STATUS_FAILURE;
+        }
+        QYRA_LOG_ERR("Topo Push Retry OK.");
+        return QYRA_STATUS_OK;
+    }
+    QYRA_LOG_DBG("Successfully pushed client topo!!!");
+    return QYRA_STATUS_OK;
+}
+
+// A push left displays failed: switch them off, then push again.
+int push_reset_and_retry(cQOVIX_AGENT_GUI &f, int failed_mask)
+{
+    QYRA_LOG_ERR("Topo push failed.");
+    sleep(1);
+    QYRA_LOG_ERR("Trying topo reset...");
+    push_to_os(~failed_mask, &failed_mask, &m_push_type, false);
+    sleep(1);
+    QYRA_LOG_ERR("Retrying topo push.");
+    int rv = push_to_os(0, &failed_mask, &m_push_type, true);
+    if (rv != QYRA_STATUS_OK || failed_mask) {
+        QYRA_LOG_ERR("Topo Push Retry FAILED. Giving up.");
+        m_host_push_retry = 0;
+        return QYRA_STATUS_BUSY;
+    }
+    QYRA_LOG_ERR("Topo Push Retry OK.");
+    QYRA_LOG_DBG("Successfully pushed client topo!!!");
+    return QYRA_STATUS_OK;
+}
+
+void cQOVIX_AGENT_GUI::push_client_topology_and_update_state()
+{
+    m_state = QYRA_AGENT_GUI_PUSH_TOPO_STATE;
+    int rv = push_client_topology();
+
+    if (rv == QYRA_STATUS_BUSY) {
+        m_host_push_busy_cnt++;
+        if (qovix_sess_push_busy_give_up(m_host_push_busy_cnt)) {
+            m_state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE;
+            m_client_send_topo_retry = QOVIX_SESS_SEND_TOPO_RETRY;
+            display_topology_send();
+            QYRA_LOG_DBG("reached m_host_push_busy_cnt maximum, stop trying to push topo");
+            m_host_push_retry--;
+            if (m_host_push_retry <= 0)
+                QYRA_LOG_ERR("Failed to push client topo, giving up!!!");
+        }
+    } else {
+        m_host_push_busy_cnt = 0;
+        QYRA_LOG_DBG("resetting m_host_push_busy_cnt: push_status=%d", rv);
+        if (rv == QYRA_STATUS_NOT_READY)
+            QYRA_LOG_DBG("client_push_topo timed out (host detected 1 of 2 client monitors)");
+        else if (rv == QYRA_STATUS_OK || rv == QYRA_STATUS_FAILURE ||
+                 rv == QYRA_STATUS_TOPO_UNUSABLE)
+            send_topo_to_client();
+    }
+    init_screen_list_from_topo();
+}
