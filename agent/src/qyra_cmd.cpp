@@ -153,6 +153,18 @@ int qyra_cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &
     return QYRA_STATUS_OK;
 }
 
+std::string qyra_cmd_quoted(const std::string &word)
+{
+    std::string q = "'";
+    for (char c : word) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
 std::string qyra_cmd_text(const std::vector<std::string> &argv)
 {
     static const char plain[] = "/-_.:=+,@%";
@@ -167,18 +179,7 @@ std::string qyra_cmd_text(const std::vector<std::string> &argv)
             if (!ok)
                 quote = true;
         }
-        if (!quote) {
-            text += a;
-            continue;
-        }
-        text += '\'';
-        for (char c : a) {
-            if (c == '\'')
-                text += "'\\''";
-            else
-                text += c;
-        }
-        text += '\'';
+        text += quote ? qyra_cmd_quoted(a) : a;
     }
     return text;
 }

@@ -30,6 +30,9 @@ using tQYRA_CMD_LINE_FN = std::function<void(const char *line)>;
 int qyra_cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
                  int *exit_code, size_t line_max = QYRA_CMD_LINE_MAX);
 
+// A single-quoted shell word, a single quote inside written as '\''.
+std::string qyra_cmd_quoted(const std::string &word);
+
 // The argument vector as one text for a log line: each argument in single
 // quotes when it holds anything but letters, digits and "/-_.:=+,@%",
 // a single quote inside written as '\''. For reading only: it is never run.
