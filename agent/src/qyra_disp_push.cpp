@@ -7,30 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qovix_agent_topo.h"
 #include "qyra_disp_push.h"
 #include "qyra_log.h"
 #include "qyra_status.h"
 
 namespace {
-
-bool disp_present(const sQYRA_QOVIX_LINK_CACHE_DISP_ENTRY_STRUCT &d)
-{
-    return d.width != 0 && d.height != 0;
-}
-
-// vid, pid and serial all non-empty: a monitor that can be told apart.
-bool mon_has_id(const sQYRA_QOVIX_LINK_MON_ID_STRUCT &m)
-{
-    return m.vid[0] != '\0' && m.pid[0] != '\0' && m.serial[0] != '\0';
-}
-
-// The same monitor: name, vid, pid and serial equal within their fields.
-bool mon_equal(const sQYRA_QOVIX_LINK_MON_ID_STRUCT &a, const sQYRA_QOVIX_LINK_MON_ID_STRUCT &b)
-{
-    return strncmp(a.name, b.name, sizeof a.name) == 0 &&
-           strncmp(a.vid, b.vid, sizeof a.vid) == 0 && strncmp(a.pid, b.pid, sizeof a.pid) == 0 &&
-           strncmp(a.serial, b.serial, sizeof a.serial) == 0;
-}
 
 bool port_listed(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t, const char *name)
 {
@@ -38,36 +20,6 @@ bool port_listed(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t, const char *name)
         if (strncmp(t.port[k].port_name, name, sizeof t.port[k].port_name) == 0)
             return true;
     return false;
-}
-
-// Shifts the present displays so that the smallest x and y become 0 and
-// sets the bounding size; a display turned by 90 or 270 degrees occupies
-// height x width.
-void normalize(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *t)
-{
-    int64_t min_x = 9999, min_y = 9999, max_r = -9999, max_b = -9999;
-    bool any = false;
-    for (const auto &d : t->disp) {
-        if (!disp_present(d))
-            continue;
-        const bool turned = d.rotation == 1 || d.rotation == 3;
-        const int64_t w = turned ? d.height : d.width;
-        const int64_t h = turned ? d.width : d.height;
-        min_x = std::min<int64_t>(min_x, d.pos_x);
-        min_y = std::min<int64_t>(min_y, d.pos_y);
-        max_r = std::max<int64_t>(max_r, d.pos_x + w);
-        max_b = std::max<int64_t>(max_b, d.pos_y + h);
-        any = true;
-    }
-    for (auto &d : t->disp) {
-        if (!disp_present(d))
-            continue;
-        d.pos_x = (int32_t)(d.pos_x - min_x);
-        d.pos_y = (int32_t)(d.pos_y - min_y);
-    }
-    t->bound_width = any ? (uint32_t)(max_r - min_x) : 0;
-    t->bound_height = any ? (uint32_t)(max_b - min_y) : 0;
-    t->normalized = 1;
 }
 
 } // namespace
@@ -88,7 +40,7 @@ void sQYRA_DISP_CMD::add_quoted(const std::string &arg)
 bool disp_push_portnum_used(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t, uint32_t portnum)
 {
     for (unsigned i = 0; i < QYRA_QOVIX_MAX_DISP; i++)
-        if (disp_present(t.disp[i]) && t.port[i].portnum == portnum)
+        if (qovix_topo_disp_present(t.disp[i]) && t.port[i].portnum == portnum)
             return true;
     return false;
 }
@@ -97,7 +49,7 @@ void disp_push_modes_resolve(cQYRA_DISP *disp, sQYRA_QOVIX_LINK_CACHE_DISP_TOPO 
 {
     for (unsigned i = 0; i < QYRA_QOVIX_MAX_DISP; i++) {
         sQYRA_QOVIX_LINK_CACHE_DISP_ENTRY_STRUCT &d = t->disp[i];
-        if (disp_present(d))
+        if (qovix_topo_disp_present(d))
             disp->find_display_res(&d.width, &d.height, &d.rate, t->port[i].portnum);
     }
 }
@@ -133,12 +85,12 @@ int cQYRA_DISP::gen_new_host_topo(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *client
 
     unsigned n = 0;
     for (unsigned i = 0; i < QYRA_QOVIX_MAX_DISP; i++) {
-        if (!disp_present(c.disp[i]))
+        if (!qovix_topo_disp_present(c.disp[i]))
             continue;
         int found = -1;
-        if (mon_has_id(c.mon[i])) {
+        if (qovix_topo_mon_has_id(c.mon[i])) {
             for (unsigned j = 0; j < QYRA_QOVIX_MAX_DISP && found < 0; j++)
-                if (mon_equal(c.mon[i], h.mon[j]))
+                if (qovix_topo_mon_equal(c.mon[i], h.mon[j]))
                     found = (int)j;
         }
         if (found < 0) {
@@ -168,7 +120,7 @@ int cQYRA_DISP::gen_new_host_topo(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *client
     log_topo("gen_new_host_topo: h_orig", &h);
     log_topo("gen_new_host_topo:  h_new", &t);
 
-    normalize(&t);
+    qovix_topo_normalize(&t);
     log_topo("gen_new_host_topo: h_norm", &t);
 
     if (disable_mask != 0) {
