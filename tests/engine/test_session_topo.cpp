@@ -4,6 +4,7 @@
 // counters' decisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct sDISP {
     const char *mon; // "name/vid/pid/serial", nullptr for none
 };
 
+template <size_t N> void field_set(char (&field)[N], const char *text)
+{
+    memcpy(field, text, std::min(strlen(text), N));
+}
+
 void set_mon(sQYRA_QOVIX_LINK_MON_ID_STRUCT *m, const char *spec)
 {
     memset(m, 0, sizeof *m);
@@ -31,10 +37,10 @@ void set_mon(sQYRA_QOVIX_LINK_MON_ID_STRUCT *m, const char *spec)
         *parts[i]++ = '\0';
     }
     // A text may fill its whole field without a terminator.
-    strncpy(m->name, parts[0], sizeof m->name);
-    strncpy(m->vid, parts[1], sizeof m->vid);
-    strncpy(m->pid, parts[2], sizeof m->pid);
-    strncpy(m->serial, parts[3], sizeof m->serial);
+    field_set(m->name, parts[0]);
+    field_set(m->vid, parts[1]);
+    field_set(m->pid, parts[2]);
+    field_set(m->serial, parts[3]);
 }
 
 sQOVIX_TOPO topo(std::initializer_list<sDISP> disps, unsigned primary = 0)

@@ -1,0 +1,7 @@
+# The session state machine: tables of its topology rules (no X, no frame),
+# and the scenarios of a whole session with the real agent, the simulated card
+# and Xorg with the dummy driver in private namespaces.
+add_executable(engine_session_unit_tests test_session_topo.cpp)
+target_link_libraries(engine_session_unit_tests PRIVATE qovix_agent_topo GTest::gtest_main)
+gtest_discover_tests(engine_session_unit_tests
+  PROPERTIES LABELS "engine" TIMEOUT 30)
