@@ -454,19 +454,19 @@ void cQYRA_QOVIX_AGENT::disconnect_session(unsigned reason)
 
 void cQYRA_QOVIX_AGENT::evt_end_session(wxCloseEvent &)
 {
-    cQYRA_QOVIX_LINK link;
     QYRA_LOG_DBG("start");
-    // A link that has not polled a session knows no client features and would
-    // refuse the disable: read the client's context first.
-    link.kmp_pri_ctxt_get();
-    link.lcur_lkbd_disable();
-    link.stop();
+    if (m_frame)
+        m_frame->end_session();
     QYRA_LOG_DBG("end");
 }
 
 void cQYRA_QOVIX_AGENT::x_session_lost()
 {
     QYRA_LOG_DBG("X server connection lost, ending the session");
+    // The toolkit's display is gone: no X request may be made on it any more
+    // (one would come straight back here).
+    if (m_frame)
+        m_frame->m_xdisplay = nullptr;
     wxCloseEvent event(wxEVT_END_SESSION);
     evt_end_session(event);
     lock_file_release();

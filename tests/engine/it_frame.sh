@@ -1,0 +1,2 @@
+. "$QOVIX_TEST_LIB/common.sh"
+exit 77
