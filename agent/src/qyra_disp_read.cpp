@@ -65,14 +65,22 @@ int read_crtc(const char *func, Display *dpy, XRRScreenResources *res, const XRR
                            (unsigned)ci->rotation);
         } else {
             d->rate = 0;
+            // The server reports a panning CRTC's size as its panning area:
+            // the area is compared with what the mode scans out instead.
+            unsigned scan_w = ci->width, scan_h = ci->height;
             const int pos = cQYRA_DISP::screen_mode_pos(res, ci->mode);
-            if (pos >= 0)
-                d->rate = cQYRA_DISP::mode_rate(&res->modes[pos]);
+            if (pos >= 0) {
+                const XRRModeInfo *m = &res->modes[pos];
+                d->rate = cQYRA_DISP::mode_rate(m);
+                const bool turned = d->rotation == 1 || d->rotation == 3;
+                scan_w = turned ? m->height : m->width;
+                scan_h = turned ? m->width : m->height;
+            }
             d->panning = 0;
             XRRPanning *p = XRRGetPanning(dpy, res, oi->crtc);
             if (p != nullptr) {
                 if ((p->width != 0 || p->height != 0) &&
-                    (p->width != ci->width || p->height != ci->height)) {
+                    (p->width != scan_w || p->height != scan_h)) {
                     qyra_log_write(QYRA_LOG_LEVEL_ERROR, func,
                                    "Port %s has panning enabled: %dx%d", port_name, p->left,
                                    p->top);
