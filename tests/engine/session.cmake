@@ -5,3 +5,8 @@ add_executable(engine_session_unit_tests test_session_topo.cpp)
 target_link_libraries(engine_session_unit_tests PRIVATE qovix_agent_topo GTest::gtest_main)
 gtest_discover_tests(engine_session_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
+
+if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
+  qovix_add_ns_test(NAME engine.session_push SCRIPT it_session_push.sh
+    LABELS integration engine TIMEOUT 240)
+endif()

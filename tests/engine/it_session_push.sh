@@ -1,0 +1,62 @@
+# A client whose layout the host does not show yet: the agent waits for the
+# host's displays, pushes the client's layout into X and sends the host's
+# topology back in the client's slot order.
+. "$QOVIX_SOURCE_DIR/tests/engine/session_lib.sh"
+
+session_scene
+
+# ---- S1: client A | B, the host shows A only.
+client_a_b
+qx_simctl session connect >/dev/null
+session_agent_start
+qx_check "S1: the session reaches the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 60
+
+defer="Scheduling reading of the host topology because #host disp < #client disp"
+qx_check_eq "S1: four deferrals" 4 "$(log_count "$defer")"
+first_push=$(grep -nF "Calling push_topology_to_os" "$AGENT_LOG" | head -1 | cut -d: -f1)
+last_defer=$(grep -nF "$defer" "$AGENT_LOG" | tail -1 | cut -d: -f1)
+qx_check "S1: the push follows the deferrals" test "${first_push:-0}" -gt "${last_defer:-999999}"
+qx_check_eq "S1: one push" 1 "$(log_count "Calling push_topology_to_os")"
+
+qx_check_eq "S1: A on the left" "1920x1080+0+0" "$(xrandr_geom DUMMY0)"
+qx_check_eq "S1: B right of A" "1280x1024+1920+0" "$(xrandr_geom DUMMY1)"
+qx_check_eq "S1: no other output on" "DUMMY0 DUMMY1 " "$(xrandr_enabled)"
+qx_check_eq "S1: A is primary" "DUMMY0" "$(xrandr_primary)"
+
+qx_check_eq "S1: card slot 0 is A's geometry" "0,0,1920,1080,0" "$(qx_sim_get host_topo slot0)"
+qx_check_eq "S1: card slot 1 is B's geometry" "1920,0,1280,1024,0" "$(qx_sim_get host_topo slot1)"
+qx_check "S1: each 0x7841 is followed by 0x7910" sends_paired
+qx_check_eq "S1: pointer layout primary width" 1920 "$(qx_sim_get ptr_layout words | cut -d, -f9)"
+
+# A new session without a disconnect: the layout matches, the push runs once more.
+qx_simctl log clear >/dev/null
+mark=$(wc -l <"$AGENT_LOG")
+qx_simctl session reconnect >/dev/null
+qx_check "S1: a second push after the reconnection" wait_lines "Calling push_topology_to_os" 2 30
+qx_check "S1: ... and the check state again" \
+    qx_wait_for "check state" 30 bash -c "tail -n +$mark '$AGENT_LOG' | grep -qF 'start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE'"
+qx_check_eq "S1: the forced push is not skipped" 0 \
+    "$(log_count "Not pushing client topo because it's already in use!!!")"
+qx_check_eq "S1: layout unchanged after it" "1920x1080+0+0 1280x1024+1920+0" \
+    "$(xrandr_geom DUMMY0) $(xrandr_geom DUMMY1)"
+session_agent_stop
+
+# ---- S2: the client lists B before A.
+host_reset
+: >"$AGENT_LOG"
+qx_simctl session disconnect >/dev/null
+client_clear
+client_slot 0 0 0 1280 1024 60 "$MON_B"
+client_slot 1 1280 0 1920 1080 60 "$MON_A"
+qx_simctl set cache_topo primary=1 >/dev/null
+qx_simctl log clear >/dev/null
+qx_simctl session connect >/dev/null
+session_agent_start
+qx_check "S2: the session reaches the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 60
+qx_check_eq "S2: B on the left" "1280x1024+0+0" "$(xrandr_geom DUMMY1)"
+qx_check_eq "S2: A right of B" "1920x1080+1280+0" "$(xrandr_geom DUMMY0)"
+qx_check_eq "S2: card slot 0 is B's geometry" "0,0,1280,1024,0" "$(qx_sim_get host_topo slot0)"
+qx_check_eq "S2: card slot 1 is A's geometry" "1280,0,1920,1080,0" "$(qx_sim_get host_topo slot1)"
+session_agent_stop
+
+qx_summary
