@@ -175,7 +175,7 @@ public:
     sQYRA_DISP_GPU_OUTPUTS_STRUCT m_gpu_outputs;
     sQYRA_QOVIX_LINK_CACHE_DISP_TOPO m_client_topo;
     sQYRA_QOVIX_LINK_CACHE_DISP_TOPO m_host_topo;
-    int m_os_topo_changed;
+    uint32_t m_os_topo_changed;
     int m_client_push_pending;
     int m_rcs_enabled;
     int64_t m_rcs_period;
