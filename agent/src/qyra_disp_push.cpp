@@ -37,6 +37,13 @@ void sQYRA_DISP_CMD::add_quoted(const std::string &arg)
     add(arg, qyra_cmd_quoted(arg));
 }
 
+int disp_push_dpi(int height_px, int height_mm)
+{
+    constexpr int DPI_FALLBACK = 96;
+    const int dpi = height_mm != 0 ? (int)(height_px * 25.4 / height_mm) : 0;
+    return dpi > 0 ? dpi : DPI_FALLBACK;
+}
+
 bool disp_push_portnum_used(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t, uint32_t portnum)
 {
     for (unsigned i = 0; i < QYRA_QOVIX_MAX_DISP; i++)

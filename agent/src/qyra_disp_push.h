@@ -50,6 +50,10 @@ void xrandr_line_apply(const char *line, bool first_run, uint32_t *push_type, in
 sQYRA_DISP_CMD nvsettings_push_cmd(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t,
                                    const sQYRA_DISP_GPU_OUTPUTS_STRUCT &outputs);
 
+// Whole dots per inch of a screen height_px pixels and height_mm millimetres
+// high; 96 when the millimetres are unknown (0) or the figure comes out 0.
+int disp_push_dpi(int height_px, int height_mm);
+
 // A present slot of t (non-zero width and height) is on output portnum.
 bool disp_push_portnum_used(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t, uint32_t portnum);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qyra_disp.h"
+#include "qyra_disp_push.h"
 #include "qyra_disp_xconn.h"
 #include "qyra_log.h"
 #include "qyra_status.h"
@@ -17,7 +18,6 @@
 namespace {
 constexpr int SCREEN_EXTRA = 200;  // the intermediate screen, larger each way
 constexpr unsigned MAX_CRTCS = 40; // distinct CRTCs collected
-constexpr int DPI_FALLBACK = 96;
 
 struct sSIZE {
     int width;
@@ -32,11 +32,7 @@ struct sMM {
 
 sMM screen_mm(Display *dpy, int screen)
 {
-    const int mm = DisplayHeightMM(dpy, screen);
-    int dpi = mm != 0 ? (int)(DisplayHeight(dpy, screen) * 25.4 / mm) : 0;
-    if (dpi <= 0)
-        dpi = DPI_FALLBACK;
-    return sMM{dpi};
+    return sMM{disp_push_dpi(DisplayHeight(dpy, screen), DisplayHeightMM(dpy, screen))};
 }
 
 // The current screen size from the screen configuration; the connection's

@@ -202,4 +202,21 @@ TEST(DispPushArgs, NvidiaSettingsMetaMode)
     }
 }
 
+TEST(DispPushArgs, ScreenResolutionForMillimetres)
+{
+    struct sCASE {
+        int px, mm, dpi;
+    } cases[] = {
+        {1080, 285, 96},   // 96.25
+        {1080, 381, 72},   // 72.0
+        {2160, 286, 191},  // 191.8
+        {1080, 0, 96},     // no millimetres known
+        {1, 10000, 96},    // rounds down to 0
+        {0, 300, 96},      // an empty screen
+        {1080, -285, 96},  // a negative figure is no resolution either
+    };
+    for (const sCASE &k : cases)
+        EXPECT_EQ(disp_push_dpi(k.px, k.mm), k.dpi) << k.px << " px, " << k.mm << " mm";
+}
+
 } // namespace
