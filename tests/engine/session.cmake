@@ -9,4 +9,6 @@ gtest_discover_tests(engine_session_unit_tests
 if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
   qovix_add_ns_test(NAME engine.session_push SCRIPT it_session_push.sh
     LABELS integration engine TIMEOUT 240)
+  qovix_add_ns_test(NAME engine.session_states SCRIPT it_session_states.sh
+    LABELS integration engine TIMEOUT 240)
 endif()

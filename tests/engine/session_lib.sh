@@ -121,3 +121,38 @@ xrandr_enabled() {
 xrandr_primary() {
     xrandr --current | awk '$3 == "primary" { print $1 }'
 }
+
+# The states of the heartbeats so far, each run of equal states once, short
+# names (SESS_START, READ_HOST_TOPO, ...), separated by blanks.
+state_runs() {
+    sed -n 's/.*start state = QYRA_AGENT_GUI_//p' "$AGENT_LOG" | sed 's/_STATE//' | uniq | tr '\n' ' '
+}
+
+# A new session of a fresh agent: card reset to its defaults (a good feature
+# status), host layout back to A alone, an empty agent log.
+session_fresh() {
+    session_agent_stop
+    qx_simctl reset >/dev/null
+    host_reset
+    : >"$AGENT_LOG"
+}
+
+# wait_heartbeats N: N more heartbeats have started.
+wait_heartbeats() {
+    local n=$(($(log_count "start state =") + $1))
+    wait_lines "start state =" "$n" $(($1 * 2 + 10))
+}
+
+# log_mark: the agent log's length now; wait_since MARK TEXT [SECONDS]: a line
+# after the mark holds the fixed TEXT (or, with -E, matches the regex TEXT).
+log_mark() {
+    wc -l <"$AGENT_LOG"
+}
+
+wait_since() {
+    local mark=$1 opt=-F
+    shift
+    if [ "$1" = -E ]; then opt=-E; shift; fi
+    qx_wait_for "'$1' after line $mark" "${2:-30}" \
+        bash -c 'tail -n +$(($1 + 1)) "$2" | grep -q '"$opt"' -- "$3"' _ "$mark" "$AGENT_LOG" "$1"
+}
