@@ -200,6 +200,7 @@ TEST(DispLog, FiveLinesAtDebugOnly)
     memcpy(t.mon[1].pid, "PPPPP", 5);
     memcpy(t.mon[1].serial, "SSSSSSSSSSSSSS", 14);
     memcpy(t.mon[1].name, "NNNNNNNNNNNNNN", 14);
+    memcpy(t.mon[2].vid, "XY", 2); // right after mon[1].name
     t.port[1].portnum = 7;
     {
         cLOG_CAPTURE log(QYRA_LOG_LEVEL_INFO);
@@ -223,6 +224,8 @@ TEST(DispLog, FiveLinesAtDebugOnly)
                             "(NNNNNNNNNNNNNN/SSSSSSSSSSSSSS) (VVVV/PPPPP)"),
               std::string::npos)
         << lines[2];
+    EXPECT_NE(lines[3].find("| lbl: display 2: (0x0) on  @(0,0) (/) (XY/)"), std::string::npos)
+        << lines[3];
     EXPECT_NE(lines[4].find("| lbl: display 3: (0x0) on  @(0,0) (/) (/)"), std::string::npos)
         << lines[4];
     for (const auto &l : lines)
