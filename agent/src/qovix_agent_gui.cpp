@@ -32,18 +32,21 @@ const char k_grep_path[] = "/bin/grep";
 const char k_lockscreen_name[] = "qovix_lockscreen";
 const char k_tray_tooltip[] = "Qovix Host Software";
 
-// Push flag bits, as the topology push reads them.
-constexpr uint32_t k_push_libxrandr = 0x01;
-constexpr uint32_t k_push_xrandr = 0x02;
-constexpr uint32_t k_push_panning_off = 0x04;
-constexpr uint32_t k_push_panning_window = 0x08;
-constexpr uint32_t k_push_size_larger = 0x10;
-constexpr uint32_t k_push_panning = 0x20;
-constexpr uint32_t k_push_nvsettings = 0x40;
-
-// Automatic choice: the xrandr command, panning off, screen size larger
-// initially.
-constexpr uint32_t k_push_auto = k_push_xrandr | k_push_panning_off | k_push_size_larger;
+// What each push flag selects, as logged once the flags are chosen.
+const struct {
+    uint32_t bit;
+    int level;
+    const char *text;
+} k_push_bit_texts[] = {
+    {QYRA_TOPO_PUSH_NVSETTINGS, QYRA_LOG_LEVEL_DEBUG, "Can push topology with nvidia-settings"},
+    {QYRA_TOPO_PUSH_LIBXRANDR, QYRA_LOG_LEVEL_INFO, "Using libXrandr API"},
+    {QYRA_TOPO_PUSH_XRANDR_CMD, QYRA_LOG_LEVEL_INFO, "Using /usr/lib/xrandr"},
+    {QYRA_TOPO_PUSH_PANNING_XRANDR, QYRA_LOG_LEVEL_INFO, "Specify panning to xrandr"},
+    {QYRA_TOPO_PUSH_PANNING_OFF, QYRA_LOG_LEVEL_INFO, "If specified, set panning off"},
+    {QYRA_TOPO_PUSH_PANNING_WINDOW, QYRA_LOG_LEVEL_INFO,
+     "If specified, set panning to display window"},
+    {QYRA_TOPO_PUSH_FB_LARGER, QYRA_LOG_LEVEL_INFO, "Setting screen size larger initially"},
+};
 
 // Runs argv and returns true at the first output line holding `text`; the
 // rest of the output is not looked at. Every line read up to it goes to
@@ -150,13 +153,13 @@ void cQOVIX_AGENT_GUI::set_topo_push_type(int type)
     m_push_type = 0;
     int rc;
     if (type == -1) {
-        m_push_type = k_push_auto;
+        m_push_type = QYRA_TOPO_PUSH_DEFAULT;
         // An NVIDIA driver named in the X server's log: pan to the display's
         // window instead of switching panning off.
         if (cmd_output_has({k_grep_path, "-m", "1", "NVIDIA", QOVIX_AGENT_XORG_LOG_PATH},
                            "NVIDIA", &rc)) {
-            m_push_type &= ~k_push_panning_off;
-            m_push_type |= k_push_panning_window;
+            m_push_type &= ~QYRA_TOPO_PUSH_PANNING_OFF;
+            m_push_type |= QYRA_TOPO_PUSH_PANNING_WINDOW;
         }
         if (rc != QYRA_STATUS_OK) {
             int e = errno;
@@ -169,22 +172,11 @@ void cQOVIX_AGENT_GUI::set_topo_push_type(int type)
     if (access(QOVIX_AGENT_NVIDIA_SETTINGS_PATH, F_OK) == 0 &&
         cmd_output_has({QOVIX_AGENT_NVIDIA_SETTINGS_PATH, "--display", ":0", "-q", "dpys"},
                        "Display", &rc, log_nv_line))
-        m_push_type |= k_push_nvsettings;
+        m_push_type |= QYRA_TOPO_PUSH_NVSETTINGS;
 
-    if (m_push_type & k_push_nvsettings)
-        QYRA_LOG_DBG("Can push topology with nvidia-settings");
-    if (m_push_type & k_push_libxrandr)
-        QYRA_LOG_INFO("Using libXrandr API");
-    if (m_push_type & k_push_xrandr)
-        QYRA_LOG_INFO("Using /usr/lib/xrandr");
-    if (m_push_type & k_push_panning)
-        QYRA_LOG_INFO("Specify panning to xrandr");
-    if (m_push_type & k_push_panning_off)
-        QYRA_LOG_INFO("If specified, set panning off");
-    if (m_push_type & k_push_panning_window)
-        QYRA_LOG_INFO("If specified, set panning to display window");
-    if (m_push_type & k_push_size_larger)
-        QYRA_LOG_INFO("Setting screen size larger initially");
+    for (auto &b : k_push_bit_texts)
+        if (m_push_type & b.bit)
+            qyra_log_write(b.level, __func__, "%s", b.text);
 }
 
 void cQOVIX_AGENT_GUI::set_twinview_mode(int enable)
@@ -264,22 +256,27 @@ std::string client_mac(cQYRA_QOVIX_LINK *link)
 }
 } // namespace
 
+// The connected client's setting, read by `get`; `fallback` when `avail`
+// says the card lacks the feature.
+int cQOVIX_AGENT_GUI::client_setting_get(int (cQYRA_QOVIX_LINK::*avail)(), int fallback,
+                                         void (cQYRA_CFG::*get)(const char *, int *))
+{
+    if ((m_qovix_link.*avail)() == QYRA_STATUS_NOT_SUPPORTED)
+        return fallback;
+    int value = 0;
+    (m_cfg.*get)(client_mac(&m_qovix_link).c_str(), &value);
+    return value;
+}
+
 int cQOVIX_AGENT_GUI::client_ltab_en_get()
 {
-    if (m_qovix_link.zumi_avail() == QYRA_STATUS_NOT_SUPPORTED)
-        return 0;
-    int value = 0;
-    m_cfg.get_ltab_en_setting(client_mac(&m_qovix_link).c_str(), &value);
-    return value;
+    return client_setting_get(&cQYRA_QOVIX_LINK::zumi_avail, 0, &cQYRA_CFG::get_ltab_en_setting);
 }
 
 int cQOVIX_AGENT_GUI::client_lcur_fade_get()
 {
-    if (m_qovix_link.lcur_idle_hide_avail() == QYRA_STATUS_NOT_SUPPORTED)
-        return 0;
-    int value = 0;
-    m_cfg.get_lcur_fade_setting(client_mac(&m_qovix_link).c_str(), &value);
-    return value;
+    return client_setting_get(&cQYRA_QOVIX_LINK::lcur_idle_hide_avail, 0,
+                              &cQYRA_CFG::get_lcur_fade_setting);
 }
 
 int cQOVIX_AGENT_GUI::client_lcur_lkbd_en_get()
@@ -290,9 +287,8 @@ int cQOVIX_AGENT_GUI::client_lcur_lkbd_en_get()
     if (m_qovix_link.lcur_lkbd_last_stat_get(&stat, &cnt, &zumi, &ack) != QYRA_STATUS_OK ||
         stat != 0)
         return 0;
-    int value = 0;
-    m_cfg.get_lcur_lkbd_en_setting(client_mac(&m_qovix_link).c_str(), &value);
-    return value;
+    return client_setting_get(&cQYRA_QOVIX_LINK::lcur_disable_avail, 1,
+                              &cQYRA_CFG::get_lcur_lkbd_en_setting);
 }
 
 void cQOVIX_AGENT_GUI::end_session()

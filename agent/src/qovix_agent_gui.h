@@ -191,5 +191,8 @@ public:
     int m_session_ended;
 
 private:
+    int client_setting_get(int (cQYRA_QOVIX_LINK::*avail)(), int fallback,
+                           void (cQYRA_CFG::*get)(const char *, int *));
+
     wxDECLARE_EVENT_TABLE();
 };

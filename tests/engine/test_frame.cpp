@@ -440,6 +440,39 @@ TEST_F(TrayTest, NoTrayOrNoLogin)
     EXPECT_FALSE(m_frame->m_tray.IsIconInstalled());
 }
 
+// ---------------------------------------------------------------- client settings
+
+// The Features page's getters: a fixed answer when the card lacks the
+// feature, else the connected client's stored setting (the local cursor and
+// keyboard only while the card reports a good status).
+TEST_F(FrameTest, ClientSettingGetters)
+{
+    const char mac[] = "00-11-22-33-44-55";
+    make_frame();
+    int changed = 0;
+    sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sess;
+    m_frame->m_qovix_link.link_heartbeat(&changed, &sess);
+    m_frame->m_cfg.set_ltab_en_setting(mac, 1);
+    m_frame->m_cfg.set_lcur_fade_setting(mac, 1);
+    m_frame->m_cfg.set_lcur_lkbd_en_setting(mac, 0);
+    EXPECT_EQ(0, m_frame->client_ltab_en_get());
+    EXPECT_EQ(0, m_frame->client_lcur_fade_get());
+    EXPECT_EQ(1, m_frame->client_lcur_lkbd_en_get());
+
+    m_sim.cmd("set kmp usb_supported=1 usb_enable=1 cur_shape_fadeout_enable=1 "
+              "zumi_supported=1 zumi_enable=1");
+    m_sim.cmd("session reconnect");
+    m_frame->m_qovix_link.link_heartbeat(&changed, &sess);
+    ASSERT_EQ(1, changed);
+    EXPECT_EQ(1, m_frame->client_ltab_en_get());
+    EXPECT_EQ(1, m_frame->client_lcur_fade_get());
+    EXPECT_EQ(0, m_frame->client_lcur_lkbd_en_get());
+    m_frame->m_cfg.set_lcur_lkbd_en_setting(mac, 1);
+    EXPECT_EQ(1, m_frame->client_lcur_lkbd_en_get());
+    m_sim.cmd("set last_stat stat=5 cnt=1");
+    EXPECT_EQ(0, m_frame->client_lcur_lkbd_en_get());
+}
+
 // ---------------------------------------------------------------- end of session
 
 // end_session tells the card once, on the frame's own link, however often it
