@@ -11,4 +11,8 @@ if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
     LABELS integration engine TIMEOUT 240)
   qovix_add_ns_test(NAME engine.session_states SCRIPT it_session_states.sh
     LABELS integration engine TIMEOUT 240)
+  qovix_add_ns_test(NAME engine.session_push_fail SCRIPT it_session_push_fail.sh
+    LABELS integration engine TIMEOUT 300)
+  qovix_add_ns_test(NAME engine.session_mends SCRIPT it_session_mends.sh
+    LABELS integration engine TIMEOUT 240)
 endif()

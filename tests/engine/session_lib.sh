@@ -156,3 +156,11 @@ wait_since() {
     qx_wait_for "'$1' after line $mark" "${2:-30}" \
         bash -c 'tail -n +$(($1 + 1)) "$2" | grep -q '"$opt"' -- "$3"' _ "$mark" "$AGENT_LOG" "$1"
 }
+
+# A monitor the host does not have.
+MON_C="vid=SAM pid=0C0 serial=3003 name=MonC"
+
+# lines_after FIRST_TEXT: the log from the first line holding FIRST_TEXT on.
+lines_after() {
+    awk -v t="$1" 'index($0, t) { on = 1 } on' "$AGENT_LOG"
+}
