@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/menu.h>
 
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
@@ -471,6 +473,47 @@ TEST_F(FrameTest, ClientSettingGetters)
     EXPECT_EQ(1, m_frame->client_lcur_lkbd_en_get());
     m_sim.cmd("set last_stat stat=5 cnt=1");
     EXPECT_EQ(0, m_frame->client_lcur_lkbd_en_get());
+}
+
+// The tray menu: its items, the exit label following the daemon, and the
+// disconnect and exit items.
+TEST_F(TrayTest, TrayMenu)
+{
+    make_frame();
+    auto labels = [&] {
+        std::unique_ptr<wxMenu> menu(m_frame->m_tray.CreatePopupMenu());
+        std::string text;
+        for (auto *item : menu->GetMenuItems())
+            text += std::to_string(item->GetId()) + ":" +
+                    std::string(item->GetItemLabelText().utf8_str()) + ";";
+        return text;
+    };
+    std::string sep = std::to_string(wxID_SEPARATOR);
+    EXPECT_EQ("1:Properties...;" + sep + ":;2:Disconnect Qovix Session;0:Exit;", labels());
+
+    // A process named like the daemon.
+    std::string daemon = work_dir() + "/qovixhostswd";
+    write_file(daemon, read_file("/bin/sleep"), 0755);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(daemon.c_str(), "qovixhostswd", "30", (char *)nullptr);
+        _exit(127);
+    }
+    EXPECT_EQ("1:Properties...;" + sep + ":;2:Disconnect Qovix Session;0:Restart Host SW;",
+              labels());
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    wxCommandEvent disc(wxEVT_MENU, 2);
+    m_frame->m_tray.ProcessEvent(disc);
+    EXPECT_EQ("512", m_sim.get("disc", "reason"));
+
+    long told = feat_en_count();
+    wxCommandEvent exit(wxEVT_MENU, 0);
+    m_frame->m_tray.ProcessEvent(exit);
+    m_closed = wxPendingDelete.Member(m_frame); // the exit closed the frame
+    EXPECT_TRUE(m_closed);
+    EXPECT_EQ(told + 1, feat_en_count());
 }
 
 // ---------------------------------------------------------------- end of session
