@@ -380,7 +380,8 @@ bool cQOVIX_AGENT_GUI::init_screen_lock_utility()
         QYRA_LOG_DBG("%s does not exist, checking directory containing qovix_agent",
                      QOVIX_AGENT_LOCKSCREEN_PATH);
         char buf[512];
-        ssize_t len = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        ssize_t len = readlink("/proc/self/exe", buf, sizeof buf);
+        // A full buffer may hold a cut path.
         if (len < 0 || len > (ssize_t)sizeof buf - 1) {
             QYRA_LOG_ERR("readlink() returned %d", (int)len);
         } else {
