@@ -9,19 +9,8 @@
 const char *const QYRA_DISP_NVSETTINGS_PATH = "/usr/bin/nvidia-settings";
 
 namespace {
-const char *rotation_text(uint32_t rotation)
-{
-    switch (rotation) {
-    case 1:
-        return "90";
-    case 2:
-        return "180";
-    case 3:
-        return "270";
-    default:
-        return "0";
-    }
-}
+// The MetaMode's rotation texts; anything else is 0.
+const char *const ROTATION_TEXTS[4] = {"0", "90", "180", "270"};
 } // namespace
 
 sQYRA_DISP_CMD nvsettings_push_cmd(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t,
@@ -36,7 +25,7 @@ sQYRA_DISP_CMD nvsettings_push_cmd(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t,
             continue;
         value += " DPY-" + std::to_string(t.port[i].portnum) + ": " + std::to_string(d.width) +
                  "x" + std::to_string(d.height) + " +" + std::to_string(d.pos_x) + "+" +
-                 std::to_string(d.pos_y) + " {Rotation=" + rotation_text(d.rotation) + "},";
+                 std::to_string(d.pos_y) + " {Rotation=" + ROTATION_TEXTS[d.rotation < 4 ? d.rotation : 0] + "},";
     }
     const unsigned count = std::min<uint32_t>(outputs.count, QYRA_DISP_MAX_GPU_OUTPUTS);
     for (unsigned j = 0; j < count; j++) {

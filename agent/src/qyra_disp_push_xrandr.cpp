@@ -15,19 +15,8 @@ const char *const QYRA_DISP_XRANDR_PATH = "/usr/bin/xrandr";
 namespace {
 constexpr uint32_t FB_EXTRA = 200; // first run's screen, larger each way
 
-const char *rotate_word(uint32_t rotation)
-{
-    switch (rotation) {
-    case 1:
-        return "left";
-    case 2:
-        return "inverted";
-    case 3:
-        return "right";
-    default:
-        return "normal";
-    }
-}
+// xrandr's words for the four rotations; anything else is normal.
+const char *const ROTATE_WORDS[4] = {"normal", "left", "inverted", "right"};
 
 std::string dims(long a, long b)
 {
@@ -67,7 +56,7 @@ sQYRA_DISP_CMD xrandr_push_cmd(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &t,
         cmd.add("--pos");
         cmd.add(dims(d.pos_x, d.pos_y));
         cmd.add("--rotate");
-        cmd.add(rotate_word(d.rotation));
+        cmd.add(ROTATE_WORDS[d.rotation < 4 ? d.rotation : 0]);
         if (push_type & QYRA_TOPO_PUSH_PANNING_XRANDR) {
             const bool turned = d.rotation == 1 || d.rotation == 3;
             if (push_type & QYRA_TOPO_PUSH_PANNING_OFF) {

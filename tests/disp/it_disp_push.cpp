@@ -296,6 +296,16 @@ class DispPushDummy : public ::testing::Test {
         xrandr_runs_clear();
     }
 
+    // The push with its log lines in *text.
+    int push_logged(uint32_t push_type, std::string *text)
+    {
+        cLOG_CAPTURE log;
+        const int rc = push(push_type);
+        log.restore();
+        *text = log.text();
+        return rc;
+    }
+
     int push(uint32_t push_type, int disable_mask = 0)
     {
         m_push_type = push_type;
@@ -328,14 +338,12 @@ class DispPushDummy : public ::testing::Test {
 TEST_F(DispPushDummy, LibraryPushUnderOneGrab)
 {
     cSIZE_WATCH watch;
-    cLOG_CAPTURE log;
-    const int rc = push(QYRA_TOPO_PUSH_LIBXRANDR);
-    log.restore();
+    std::string text;
+    const int rc = push_logged(QYRA_TOPO_PUSH_LIBXRANDR, &text);
     const auto seen = watch.stop("3200x1080");
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(m_failed, 0);
     EXPECT_EQ(m_push_type, QYRA_TOPO_PUSH_LIBXRANDR);
-    const std::string text = log.text();
 
     // The intermediate screen holds old and new layout, then the real extent.
     const size_t mid = text.find("Setting Screen size to 4480x1280");
@@ -358,9 +366,8 @@ TEST_F(DispPushDummy, LibraryPushUnderOneGrab)
 TEST_F(DispPushDummy, XrandrCommandTwoRuns)
 {
     cSIZE_WATCH watch;
-    cLOG_CAPTURE log;
-    const int rc = push(QYRA_TOPO_PUSH_DEFAULT);
-    log.restore();
+    std::string text;
+    const int rc = push_logged(QYRA_TOPO_PUSH_DEFAULT, &text);
     const auto seen = watch.stop("3200x1080");
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(m_failed, 0);
@@ -374,7 +381,7 @@ TEST_F(DispPushDummy, XrandrCommandTwoRuns)
         "normal",          "--output", "DUMMY2",   "--mode",   "1280x1024", "--rate",
         "60",              "--pos",    "1920x0",   "--rotate", "normal",   "--primary"};
     const auto runs = xrandr_runs();
-    ASSERT_EQ(runs.size(), 2u) << log.text();
+    ASSERT_EQ(runs.size(), 2u) << text;
     ASSERT_GT(runs[0].size(), base.size());
     EXPECT_EQ(std::vector<std::string>(runs[0].begin(), runs[0].begin() + base.size()), base);
     // Every other output off; the first run asks for the larger screen.
@@ -383,7 +390,6 @@ TEST_F(DispPushDummy, XrandrCommandTwoRuns)
               (std::vector<std::string>{"--output", "DUMMY15", "--off", "--fb", "3400x1280"}));
     EXPECT_EQ(runs[1], std::vector<std::string>(runs[0].begin(), runs[0].end() - 2));
 
-    const std::string text = log.text();
     EXPECT_NE(text.find("Using push_type 0x0016."), std::string::npos);
     // The command as logged (a log line keeps its first 399 characters).
     EXPECT_NE(text.find("| /usr/bin/xrandr -display :0.0 --output 'DUMMY1' --mode 1920x1080 "
@@ -423,11 +429,9 @@ TEST_F(DispPushDummy, HostileOutputNameReachesXrandrAsOneArgument)
 TEST_F(DispPushDummy, RefusedCrtcLeavesTheFirstDisplayAndTheIntermediateScreen)
 {
     m_client.disp[1].rotation = 1; // the dummy driver refuses rotation
-    cLOG_CAPTURE log;
-    const int rc = push(QYRA_TOPO_PUSH_LIBXRANDR);
-    log.restore();
+    std::string text;
+    const int rc = push_logged(QYRA_TOPO_PUSH_LIBXRANDR, &text);
     EXPECT_EQ(rc, -500);
-    const std::string text = log.text();
     EXPECT_NE(text.find("Display 1: Unable to set CRTC configuration!"), std::string::npos)
         << text;
     EXPECT_NE(text.find("Turning off crtc"), std::string::npos);
@@ -453,11 +457,9 @@ TEST_F(DispPushDummy, ResetPushWithADisableMask)
 
 TEST_F(DispPushDummy, NvidiaSettingsAbsent)
 {
-    cLOG_CAPTURE log;
-    EXPECT_EQ(push(QYRA_TOPO_PUSH_NVSETTINGS), 0);
-    log.restore();
+    std::string text;
+    EXPECT_EQ(push_logged(QYRA_TOPO_PUSH_NVSETTINGS, &text), 0);
     EXPECT_EQ(m_failed, 0);
-    const std::string text = log.text();
     EXPECT_NE(text.find("Pushing topology with /usr/bin/nvidia-settings"), std::string::npos);
     EXPECT_NE(text.find("NOT setting DUMMY2 as primary"), std::string::npos);
     EXPECT_NE(text.find("/usr/bin/nvidia-settings --display :0.0 -a CurrentMetaMode=\" DPY-1: "
@@ -516,13 +518,12 @@ TEST_F(DispPushXvfb, LayoutLargerThanTheScreenAllows)
     m_client.num_disp = 2;
     disp_set(&m_client, 1, 1920, 0, 800, 600, 0, 60);
     mon_set(&m_client, 1, {"ABC", "1234", "1001", "Mon A"}); // the same monitor once more
-    cLOG_CAPTURE log;
-    EXPECT_EQ(push(QYRA_TOPO_PUSH_LIBXRANDR), -500);
-    log.restore();
-    EXPECT_NE(log.text().find("Screen Size (2620x1080) Not Supported, check /etc/X11/xorg.conf "
+    std::string text;
+    EXPECT_EQ(push_logged(QYRA_TOPO_PUSH_LIBXRANDR, &text), -500);
+    EXPECT_NE(text.find("Screen Size (2620x1080) Not Supported, check /etc/X11/xorg.conf "
                               "for min/max screen sizes"),
               std::string::npos)
-        << log.text();
+        << text;
     EXPECT_EQ(screen_current(sh_out(xr() + " --current")), "1920x1080");
 }
 
@@ -532,12 +533,10 @@ TEST_F(DispPushXvfb, RefusedScreenSizeIsAFailure)
     // the intermediate screen of 2120x1280 with an X error on the private
     // connection.
     g_fake_max = 8192;
-    cLOG_CAPTURE log;
-    const int rc = push(QYRA_TOPO_PUSH_LIBXRANDR);
-    log.restore();
+    std::string text;
+    const int rc = push_logged(QYRA_TOPO_PUSH_LIBXRANDR, &text);
     g_fake_max = 0;
     EXPECT_EQ(rc, -500);
-    const std::string text = log.text();
     EXPECT_NE(text.find("Setting Screen size to 2120x1280"), std::string::npos) << text;
     EXPECT_NE(line_with(text, "Unable to set Screen Size!").find("t[E]"), std::string::npos)
         << text;
