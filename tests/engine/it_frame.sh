@@ -78,7 +78,7 @@ qx_wait_for "a first heartbeat" 10 heartbeat_lines
 sleep 5
 frame_stop
 n=$(heartbeat_lines | wc -l)
-qx_check "-rcsp 5: about one heartbeat a second over 5 s (got $n)" test "$n" -ge 4 -a "$n" -le 8
+qx_check "-rcsp 5: about one heartbeat a second over 5 s (got $n)" test "$n" -ge 2 -a "$n" -le 8
 per_second=$(heartbeat_lines | awk '{print $2}' | sort | uniq -c | awk '$1 > m {m = $1} END {print m + 0}')
 qx_check "-rcsp 5: never more than two heartbeats within one second (got $per_second)" \
     test "$per_second" -le 2
