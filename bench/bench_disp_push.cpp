@@ -6,8 +6,10 @@
 // dummy driver, EDIDs of monitors A and B on DUMMY1 and DUMMY2.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "qyra_disp.h"
 
@@ -66,11 +68,27 @@ void push_bench(benchmark::State &state, uint32_t push_type)
 void BM_PushLibXrandr(benchmark::State &state) { push_bench(state, QYRA_TOPO_PUSH_LIBXRANDR); }
 void BM_PushXrandrCommand(benchmark::State &state) { push_bench(state, QYRA_TOPO_PUSH_DEFAULT); }
 
-// One push per iteration; the repetitions give the median and the spread.
-BENCHMARK(BM_PushLibXrandr)->UseManualTime()->Iterations(1)->Repetitions(20)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PushXrandrCommand)->UseManualTime()->Iterations(1)->Repetitions(6)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+double stat_min(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+double stat_max(const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); }
+
+// One push per iteration; the repetitions give the median and the spread
+// (standard deviation, min, max).
+BENCHMARK(BM_PushLibXrandr)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", stat_min)
+    ->ComputeStatistics("max", stat_max)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushXrandrCommand)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(6)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", stat_min)
+    ->ComputeStatistics("max", stat_max)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
