@@ -24,7 +24,8 @@
 // read in progress or change what the server reported.
 namespace {
 std::function<void(XRROutputInfo *)> g_output_info_hook;
-}
+std::function<void(XRRCrtcInfo *)> g_crtc_info_hook;
+} // namespace
 
 extern "C" XRROutputInfo *XRRGetOutputInfo(Display *dpy, XRRScreenResources *res, RROutput output)
 {
@@ -34,6 +35,16 @@ extern "C" XRROutputInfo *XRRGetOutputInfo(Display *dpy, XRRScreenResources *res
     if (oi != nullptr && g_output_info_hook)
         g_output_info_hook(oi);
     return oi;
+}
+
+extern "C" XRRCrtcInfo *XRRGetCrtcInfo(Display *dpy, XRRScreenResources *res, RRCrtc crtc)
+{
+    using fn_t = XRRCrtcInfo *(*)(Display *, XRRScreenResources *, RRCrtc);
+    static fn_t real = (fn_t)dlsym(RTLD_NEXT, "XRRGetCrtcInfo");
+    XRRCrtcInfo *ci = real(dpy, res, crtc);
+    if (ci != nullptr && g_crtc_info_hook)
+        g_crtc_info_hook(ci);
+    return ci;
 }
 
 namespace {
@@ -74,7 +85,7 @@ class DispReadDummy : public ::testing::Test {
     }
     void SetUp() override
     {
-        g_output_info_hook = nullptr;
+        TearDown();
         for (int i = 0; i < 16; i++)
             edid("DUMMY" + std::to_string(i), "--delete");
         std::string args = "--output DUMMY0 --mode q1920 --pos 0x0 --panning 0x0 --primary";
@@ -83,7 +94,11 @@ class DispReadDummy : public ::testing::Test {
         xrandr(args);
         memset(&m_topo, 0, sizeof m_topo);
     }
-    void TearDown() override { g_output_info_hook = nullptr; }
+    void TearDown() override
+    {
+        g_output_info_hook = nullptr;
+        g_crtc_info_hook = nullptr;
+    }
 
     int read()
     {
@@ -148,6 +163,8 @@ TEST_F(DispReadDummy, LayoutPrimaryAndMonitorTexts)
 
     // Slots 2 and 3 stay empty; the last output's port entry is left in the
     // next slot (no EDID, no slot taken).
+    EXPECT_EQ(field(m_topo.port[2].port_name, 20), "DUMMY15");
+    EXPECT_EQ(m_topo.port[2].portnum, 15u);
     EXPECT_EQ(m_topo.disp[2].width, 0);
     EXPECT_EQ(m_topo.mon[2].serial[0], '\0');
     EXPECT_EQ(m_topo.mon[3].serial[0], '\0');
@@ -222,6 +239,26 @@ TEST_F(DispReadDummy, Panning)
     EXPECT_EQ(m_topo.disp[1].panning, 0u);
     EXPECT_TRUE(log.has("Port DUMMY0 has panning enabled: 0x0")) << log.text();
     EXPECT_FALSE(log.has("Port DUMMY1 has panning"));
+}
+
+// A reflected CRTC (the dummy driver refuses to set one: the server's answer
+// is changed on its way in) fails the whole read; the next read works.
+TEST_F(DispReadDummy, ReflectedCrtcFailsTheRead)
+{
+    edid("DUMMY0", "--serial 1");
+    g_crtc_info_hook = [](XRRCrtcInfo *ci) {
+        if (ci->width != 0)
+            ci->rotation = RR_Rotate_0 | RR_Reflect_X;
+    };
+    cLOG_CAPTURE log;
+    const int rc = read();
+    log.restore();
+    g_crtc_info_hook = nullptr;
+    EXPECT_EQ(rc, -500);
+    EXPECT_EQ(m_changed, 1u);
+    EXPECT_TRUE(log.has("Unknown rotation value: 0x11")) << log.text();
+    ASSERT_EQ(read(), 0);
+    EXPECT_EQ(m_topo.num_disp, 1u);
 }
 
 // EDID properties the server may hold but that are no EDID: a 64-byte one
