@@ -39,7 +39,17 @@ qx_check_eq "S1: the forced push is not skipped" 0 \
     "$(log_count "Not pushing client topo because it's already in use!!!")"
 qx_check_eq "S1: layout unchanged after it" "1920x1080+0+0 1280x1024+1920+0" \
     "$(xrandr_geom DUMMY0) $(xrandr_geom DUMMY1)"
+
+# The user logs out: the agent ends its session and clears the card's host
+# topology with the primary size it sent last.
+printf '#!/bin/sh\nexit 0\n' >"$QX_WORK/stub-who"
+qx_check "S1: the agent ends at the logout" qx_wait_gone "$AGENT_PID" 15
+qx_check_eq "S1: the card's host topology cleared" "0,0,0,0,0 0,0,0,0,0" \
+    "$(qx_sim_get host_topo slot0) $(qx_sim_get host_topo slot1)"
+qx_check_eq "S1: ... with the last primary size" "1920 1080" \
+    "$(qx_sim_get ptr_layout words | cut -d, -f9,10 | tr , ' ')"
 session_agent_stop
+qx_stub_who
 
 # ---- S2: the client lists B before A.
 host_reset
