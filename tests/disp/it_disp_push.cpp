@@ -445,6 +445,30 @@ TEST_F(DispPushDummy, RefusedCrtcLeavesTheFirstDisplayAndTheIntermediateScreen)
     EXPECT_EQ(screen_current(cur), "4480x1480") << cur;
 }
 
+TEST_F(DispPushDummy, IntermediateScreenWithinTheMaximum)
+{
+    // Host: A alone, 1920x1080; client: A and B both 1920x1080 side by side;
+    // the screen may be 4096x4096 at the most.
+    sh(xr() + " --output DUMMY0 --off --output DUMMY3 --off --fb 1920x1080");
+    ASSERT_EQ(m_disp.get_os_topology(&m_host, &m_changed), 0);
+    ASSERT_EQ(m_host.bound_width, 1920u);
+    m_client.disp[1].height = 1080;
+    m_client.disp[1].width = 1920;
+    g_fake_max = 4096;
+    std::string text;
+    EXPECT_EQ(push_logged(QYRA_TOPO_PUSH_LIBXRANDR, &text), 0);
+    g_fake_max = 0;
+    EXPECT_NE(text.find("Screen Range (64x64)->(4096x4096) Now: (1920x1080) New: (3840x1080)"),
+              std::string::npos)
+        << text;
+    const size_t mid = text.find("Setting Screen size to 4040x1280");
+    EXPECT_NE(mid, std::string::npos) << text;
+    EXPECT_NE(text.find("Setting Screen size to 3840x1080", mid), std::string::npos) << text;
+    const std::string cur = sh_out(xr() + " --current");
+    EXPECT_EQ(output_geometry(cur, "DUMMY2"), "primary 1920x1080+1920+0") << cur;
+    EXPECT_EQ(screen_current(cur), "3840x1080") << cur;
+}
+
 TEST_F(DispPushDummy, ResetPushWithADisableMask)
 {
     EXPECT_EQ(push(QYRA_TOPO_PUSH_LIBXRANDR, ~1), 0);
