@@ -32,7 +32,14 @@
 // larger maximum than the server allows when a test asks for it.
 namespace {
 int g_fake_max = 0;
+
+int g_errors_seen = 0;
+int count_error(Display *, XErrorEvent *)
+{
+    g_errors_seen++;
+    return 0;
 }
+} // namespace
 
 extern "C" Status XRRGetScreenSizeRange(Display *dpy, Window window, int *min_w, int *min_h,
                                         int *max_w, int *max_h)
@@ -557,8 +564,14 @@ TEST_F(DispPushXvfb, RefusedScreenSizeIsAFailure)
     // the intermediate screen of 2120x1280 with an X error on the private
     // connection.
     g_fake_max = 8192;
+    // The error stays with the push's connection: the handler installed
+    // before (the toolkit's, in the agent) never sees it and is back after.
+    XErrorHandler before = XSetErrorHandler(count_error);
+    g_errors_seen = 0;
     std::string text;
     const int rc = push_logged(QYRA_TOPO_PUSH_LIBXRANDR, &text);
+    EXPECT_EQ(XSetErrorHandler(before), count_error) << "the handler before the push is back";
+    EXPECT_EQ(g_errors_seen, 0);
     g_fake_max = 0;
     EXPECT_EQ(rc, -500);
     EXPECT_NE(text.find("Setting Screen size to 2120x1280"), std::string::npos) << text;
