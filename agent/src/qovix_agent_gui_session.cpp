@@ -51,9 +51,7 @@ bool session_active(cQYRA_QOVIX_LINK &link, int *rv)
 
 void host_read(cQOVIX_AGENT_GUI &f)
 {
-    uint32_t changed = 0;
-    f.m_disp.get_os_topology(&f.m_host_topo, &changed);
-    f.m_os_topo_changed = (int)changed;
+    f.m_disp.get_os_topology(&f.m_host_topo, &f.m_os_topo_changed);
 }
 
 void send_topo_to_client(cQOVIX_AGENT_GUI &f)

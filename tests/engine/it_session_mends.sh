@@ -9,8 +9,7 @@ CHECK=QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE
 session_fresh
 client_slot 0 0 0 1920 1080 60 "$MON_A"
 client_slot 1 40000 0 1280 1024 60 "$MON_B"
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "range: the check state" wait_state $CHECK 40
 qx_check_file_has "range: the client topology is unusable" "$AGENT_LOG" \
     "Not pushing client topo to host: edid_ok=1, client_settings_ok=0"
@@ -25,8 +24,7 @@ xrandr --output DUMMY1 --mode 1280x1024 --pos 1920x0 --primary
 client_slot 0 0 0 1024 768 60 "$MON_C"
 client_slot 1 1024 0 1920 1080 60 "$MON_A"
 qx_simctl set last_stat stat=1 cnt=1 >/dev/null
-qx_simctl session connect >/dev/null
-session_agent_start -topo 16 # 0x10: no push method
+session_begin -topo 16 # 0x10: no push method
 qx_check "no push method: sent" wait_lines "Sending topo to client" 1 30
 qx_check "no push method: the check state" wait_state $CHECK 10
 qx_check_eq "no push method: the card took it" 1 "$(qx_sim_get host_topo count)"
@@ -48,8 +46,7 @@ session_fresh
 client_slot 0 0 0 1920 1080 60 "$MON_A"
 client_slot 1 1920 0 1920 1080 60 "$MON_A"
 qx_simctl set last_stat stat=1 cnt=1 >/dev/null
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "duplicates: a push became due" wait_lines \
     "Display count of Host topo differs from topo sent to client. Push to host needed." 1 30
 wait_heartbeats 4

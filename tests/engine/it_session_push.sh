@@ -7,8 +7,7 @@ session_scene
 
 # ---- S1: client A | B, the host shows A only.
 client_a_b
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "S1: the session reaches the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 60
 
 defer="Scheduling reading of the host topology because #host disp < #client disp"
@@ -60,8 +59,7 @@ client_slot 0 0 0 1280 1024 60 "$MON_B"
 client_slot 1 1280 0 1920 1080 60 "$MON_A"
 qx_simctl set cache_topo primary=1 >/dev/null
 qx_simctl log clear >/dev/null
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "S2: the session reaches the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 60
 qx_check_eq "S2: B on the left" "1280x1024+0+0" "$(xrandr_geom DUMMY1)"
 qx_check_eq "S2: A right of B" "1920x1080+1280+0" "$(xrandr_geom DUMMY0)"

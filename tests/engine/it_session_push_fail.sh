@@ -11,8 +11,7 @@ CHECK=QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE
 session_fresh
 xrandr --output DUMMY0 --panning 2500x1500
 client_slot 0 0 0 1920 1080 60 "$MON_A"
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "panning: the check state" wait_state $CHECK 40
 qx_check_file_has "panning: seen on the host" "$AGENT_LOG" "Port DUMMY0 has panning enabled"
 qx_check_eq "panning: the first push without a panning option" 0 \
@@ -28,8 +27,7 @@ qx_check_eq "panning: gone from the host" "" \
 session_fresh
 client_a_b
 client_slot 2 3200 0 1024 768 60 "$MON_C"
-qx_simctl session connect >/dev/null
-session_agent_start -topo 66 # 0x42: xrandr command and nvidia-settings
+session_begin -topo 66 # 0x42: xrandr command and nvidia-settings
 qx_check "nvidia-settings: the check state" wait_state $CHECK 60
 qx_check_eq "nvidia-settings: after it the push counts as failed" "Topo push failed." \
     "$(lines_after "Pushing topology with /usr/bin/nvidia-settings" | grep -m1 -oE "Topo push failed\.|Successfully pushed client topo!!!")"
@@ -39,8 +37,7 @@ qx_check_eq "nvidia-settings: after it the push counts as failed" "Topo push fai
 session_fresh
 client_a_b
 client_slot 1 1920 0 3000 3000 60 "$MON_B"
-qx_simctl session connect >/dev/null
-session_agent_start -topo 1
+session_begin -topo 1
 qx_check "busy: given up" qx_wait_log_line "$AGENT_LOG" \
     "reached m_host_push_busy_cnt maximum, stop trying to push topo" 120
 qx_check_eq "busy: ten failed retries" 10 "$(log_count "Topo Push Retry FAILED. Giving up.")"

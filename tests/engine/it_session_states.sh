@@ -10,8 +10,7 @@ CHECK=QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE
 session_fresh
 client_slot 0 0 0 1920 1080 60 "$MON_A"
 client_slot 1 1920 0 1920 1080 60 "$MON_A"
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "S3: the check state" wait_state $CHECK
 wait_heartbeats 3
 qx_check_file_has "S3: not pushed" "$AGENT_LOG" \
@@ -25,8 +24,7 @@ qx_check_eq "S3: the host layout is untouched" "1920x1080+0+0 " "$(xrandr_geom D
 session_fresh
 qx_simctl map get 0x37FF >/dev/null
 client_a_b
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "S5: the check state" wait_state $CHECK
 qx_check_file_has "S5: no client topology" "$AGENT_LOG" "Not pushing topo: topo status=-511, # client disp=0"
 qx_check_eq "S5: straight to sending" "SESS_START SEND_TOPO_TO_CLIENT CHECK_TOPO_CHANGE " "$(state_runs)"
@@ -37,8 +35,7 @@ qx_check_eq "S5: no topology sent to the card" 0 "$(sim_count 0x7841)"
 # ---- S4: the client topology is not active for three reads, then good.
 session_fresh
 qx_simctl slot cache 0 x=0 y=0 w=0 h=0 rot=0 rate=255 >/dev/null
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 # Each read of the agent makes three requests while the card answers -519.
 qx_check "S4: three reads answered -519" \
     wait_lines "FW returned QYRA_QOVIX_HCC_HOST_TOPOLOGY_RATE_NOT_ACTIVE" 9 20
@@ -67,8 +64,7 @@ qx_check "S7: the check state again once the status is good" wait_since "$mark" 
 session_fresh
 client_slot 0 0 0 1920 1080 60 "$MON_A"
 qx_simctl set last_stat stat=1 cnt=1 >/dev/null
-qx_simctl session connect >/dev/null
-session_agent_start
+session_begin
 qx_check "S6: the check state" wait_state $CHECK 40
 sends=$(heartbeats_of "Sending topo to client" | head -4)
 first=$(echo "$sends" | head -1)

@@ -66,6 +66,12 @@ session_agent_start() {
     qx_wait_log_line "$AGENT_LOG" "start state =" 15
 }
 
+# session_begin [ARG...]: the client connects, then the agent starts.
+session_begin() {
+    qx_simctl session connect >/dev/null
+    session_agent_start "$@"
+}
+
 session_agent_stop() {
     [ -n "${AGENT_PID:-}" ] || return 0
     agent_kill "$AGENT_PID"
