@@ -2,7 +2,6 @@
 // server grabbed so that the record is one consistent snapshot.
 #include "qyra_disp.h"
 
-#include <X11/Xatom.h>
 #include <cstring>
 
 #include "qyra_disp_xconn.h"
