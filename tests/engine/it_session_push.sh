@@ -26,6 +26,9 @@ qx_check_eq "S1: card slot 0 is A's geometry" "0,0,1920,1080,0" "$(qx_sim_get ho
 qx_check_eq "S1: card slot 1 is B's geometry" "1920,0,1280,1024,0" "$(qx_sim_get host_topo slot1)"
 qx_check "S1: each 0x7841 is followed by 0x7910" sends_paired
 qx_check_eq "S1: pointer layout primary width" 1920 "$(qx_sim_get ptr_layout words | cut -d, -f9)"
+qx_check_eq "S1: the Monitors page gets both host screens" "Calling screen_list_init with 2 screens" \
+    "$(grep -o "Calling screen_list_init with [0-9]* screens" "$AGENT_LOG" | tail -1)"
+qx_check_file_has "S1: ... B's screen shows client monitor slot 1" "$AGENT_LOG" "setting screen[1] to 1"
 
 # A new session without a disconnect: the layout matches, the push runs once more.
 qx_simctl log clear >/dev/null
