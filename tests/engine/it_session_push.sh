@@ -32,11 +32,11 @@ qx_check_file_has "S1: ... B's screen shows client monitor slot 1" "$AGENT_LOG" 
 
 # A new session without a disconnect: the layout matches, the push runs once more.
 qx_simctl log clear >/dev/null
-mark=$(wc -l <"$AGENT_LOG")
 qx_simctl session reconnect >/dev/null
 qx_check "S1: a second push after the reconnection" wait_lines "Calling push_topology_to_os" 2 30
-qx_check "S1: ... and the check state again" \
-    qx_wait_for "check state" 30 bash -c "tail -n +$mark '$AGENT_LOG' | grep -qF 'start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE'"
+mark=$(grep -nF "Calling push_topology_to_os" "$AGENT_LOG" | tail -1 | cut -d: -f1)
+qx_check "S1: ... and the check state again" wait_since "${mark:-0}" \
+    "start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE" 30
 qx_check_eq "S1: the forced push is not skipped" 0 \
     "$(log_count "Not pushing client topo because it's already in use!!!")"
 qx_check_eq "S1: layout unchanged after it" "1920x1080+0+0 1280x1024+1920+0" \
@@ -68,6 +68,23 @@ qx_check_eq "S2: B on the left" "1280x1024+0+0" "$(xrandr_geom DUMMY1)"
 qx_check_eq "S2: A right of B" "1920x1080+1280+0" "$(xrandr_geom DUMMY0)"
 qx_check_eq "S2: card slot 0 is B's geometry" "0,0,1280,1024,0" "$(qx_sim_get host_topo slot0)"
 qx_check_eq "S2: card slot 1 is A's geometry" "1280,0,1920,1080,0" "$(qx_sim_get host_topo slot1)"
+
+# ---- A software client asks for a new layout (A | B again) in the check state.
+client_a_b
+mark=$(log_mark)
+qx_simctl set async_topo id=7 >/dev/null
+qx_check "soft client: the new layout is seen" wait_since "$mark" \
+    "soft client sent async topo (async_id=7, last=0)" 10
+qx_check "soft client: ... and pushed" wait_since "$mark" \
+    "soft client updated topology, pushing new topology" 10
+mark=$(grep -nF "soft client updated topology" "$AGENT_LOG" | tail -1 | cut -d: -f1)
+qx_check "soft client: the check state again" wait_since "${mark:-0}" \
+    "start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE" 30
+qx_check_eq "soft client: X follows" "1920x1080+0+0 1280x1024+1920+0" \
+    "$(xrandr_geom DUMMY0) $(xrandr_geom DUMMY1)"
+qx_check_eq "soft client: card slot 0 is A again" "0,0,1920,1080,0" "$(qx_sim_get host_topo slot0)"
+wait_heartbeats 3
+qx_check_eq "soft client: one id, one update" 1 "$(log_count "soft client sent async topo")"
 session_agent_stop
 
 qx_summary

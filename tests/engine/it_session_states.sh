@@ -56,9 +56,11 @@ qx_check "S7: the new status is seen" wait_since "$mark" \
     "Rcvd new status (0x00000000 => 0x00000005)- start topo chg (cnt 0)" 10
 qx_check "S7: back to sending" wait_since "$mark" "start state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE" 10
 qx_check "S7: the feature-status step runs" wait_since "$mark" -E "connect_proc +[|] start" 10
+# A good status with a higher count: taken over as it is, then nothing new.
 mark=$(log_mark)
 qx_simctl set last_stat stat=0 cnt=3 >/dev/null
-qx_check "S7: the check state again once the status is good" wait_since "$mark" "start state = $CHECK" 15
+qx_check "S7: the good status is kept" wait_since "$mark" \
+    "Looking for new status cnt(3 -> 3) stat(0x00000000 -> 0x00000000)" 20
 
 # ---- S6: the card's feature status stays bad.
 session_fresh
