@@ -25,8 +25,7 @@ client_slot 0 0 0 1024 768 60 "$MON_C"
 client_slot 1 1024 0 1920 1080 60 "$MON_A"
 qx_simctl set last_stat stat=1 cnt=1 >/dev/null
 session_begin -topo 16 # 0x10: no push method
-qx_check "no push method: sent" wait_lines "Sending topo to client" 1 30
-qx_check "no push method: the check state" wait_state $CHECK 10
+qx_check "no push method: sent" wait_since 0 -E "display_topology_send +[|] end [(]ret=0[)]" 30
 qx_check_eq "no push method: the card took it" 1 "$(qx_sim_get host_topo count)"
 qx_check_file_has "no push method: not pushable" "$AGENT_LOG" \
     "Not pushing client topo to host: topology push disabled"

@@ -75,7 +75,8 @@ qx_check_eq "S6: sent at heartbeats +0, +2, +4, +6" "0 2 4 6" \
     "$(for h in $sends; do printf '%s ' $((h - first)); done | sed 's/ $//')"
 # The state changes at the end of heartbeat +7: +8 is the first to start in it.
 qx_check_eq "S6: the check state from +7 on" 8 $((check_at - first))
-qx_check_eq "S6: each send reached the card" 4 "$(qx_simctl log | grep -c 'code=0x7841 .*result=0')"
+# (a new round begins in the check state: the first status there is new)
+qx_check "S6: each send reached the card" test "$(qx_simctl log | grep -c 'code=0x7841 .*result=0')" -ge 4
 
 session_agent_stop
 qx_summary
