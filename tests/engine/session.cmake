@@ -6,6 +6,17 @@ target_link_libraries(engine_session_unit_tests PRIVATE qovix_agent_topo GTest::
 gtest_discover_tests(engine_session_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
 
+# The frame's session operations in-process (Xvfb, simulated card).
+add_executable(engine_session_frame_tests test_session_frame.cpp)
+target_link_libraries(engine_session_frame_tests PRIVATE
+  qovix_agent_engine qovix_sim_client GTest::gtest)
+
+if(COMMAND qovix_add_ns_test)
+  qovix_add_ns_test(NAME engine.session_inproc SCRIPT it_session_inproc.sh
+    LABELS integration engine TIMEOUT 120
+    ENV QOVIX_ENGINE_SESSION_TESTS=$<TARGET_FILE:engine_session_frame_tests>)
+endif()
+
 if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
   qovix_add_ns_test(NAME engine.session_push SCRIPT it_session_push.sh
     LABELS integration engine TIMEOUT 240)

@@ -1,0 +1,176 @@
+// The session operations of the frame driven in-process against the simulated
+// card: the host screens handed to the Monitors page, the empty host topology
+// of host_mon_info_invalidate, a send without a session and an unknown state.
+// Run by it_session_inproc.sh inside private namespaces with Xvfb on :0.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "qovix_agent.h"
+#include "qovix_agent_gui.h"
+#include "qyra_log.h"
+#include "sim_client.h"
+
+wxIMPLEMENT_APP_NO_MAIN(cQYRA_QOVIX_AGENT);
+
+namespace {
+
+// Request codes as the card knows them.
+constexpr uint32_t k_topo_send = 0x7841;
+constexpr uint32_t k_ptr_layout = 0x7910;
+
+void mon_set(sQYRA_QOVIX_LINK_MON_ID_STRUCT *m, const char *name, const char *serial)
+{
+    memset(m, 0, sizeof *m);
+    memcpy(m->vid, "ACR", 3);
+    memcpy(m->pid, "1234", 4);
+    strncpy(m->serial, serial, sizeof m->serial - 1);
+    strncpy(m->name, name, sizeof m->name - 1);
+}
+
+void disp_set(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *t, unsigned slot, int x, int y, int w, int h)
+{
+    t->disp[slot].pos_x = x;
+    t->disp[slot].pos_y = y;
+    t->disp[slot].width = (uint16_t)w;
+    t->disp[slot].height = (uint16_t)h;
+    t->disp[slot].rate = 60;
+}
+
+class SessionFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new cQOVIX_AGENT_GUI(nullptr, "Qovix Host Software");
+        wxGetApp().m_frame = m_frame;
+    }
+
+    void TearDown() override
+    {
+        delete m_frame;
+        wxGetApp().m_frame = nullptr;
+    }
+
+    cQOVIX_SIM m_sim;
+    cQOVIX_AGENT_GUI *m_frame = nullptr;
+};
+
+// Every host slot is looked at: a switched-off output in slot 0 and a gap in
+// slot 2 give two screens, from slots 1 and 3, each with the client monitor
+// it shows (numbered from 1 among the client's displays) and its port name.
+TEST_F(SessionFrameTest, HostScreensFromEveryPresentSlot)
+{
+    auto &host = m_frame->m_host_topo;
+    auto &client = m_frame->m_client_topo;
+    memset(&host, 0, sizeof host);
+    memset(&client, 0, sizeof client);
+    mon_set(&host.mon[0], "Off", "9");
+    mon_set(&host.mon[1], "MonB", "2");
+    disp_set(&host, 1, 0, 0, 1280, 1024);
+    mon_set(&host.mon[3], "MonA", "1");
+    disp_set(&host, 3, 1280, 0, 1920, 1080);
+    strcpy(host.port[0].port_name, "DUMMY0");
+    strcpy(host.port[1].port_name, "DUMMY1");
+    memset(host.port[3].port_name, 'P', sizeof host.port[3].port_name); // no terminator
+    host.num_disp = 2;
+    mon_set(&client.mon[0], "MonA", "1");
+    disp_set(&client, 0, 0, 0, 1920, 1080);
+    mon_set(&client.mon[1], "MonB", "2");
+    disp_set(&client, 1, 1920, 0, 1280, 1024);
+    client.num_disp = 2;
+
+    m_frame->init_screen_list_from_topo();
+
+    const auto &page = m_frame->m_prop_sheet;
+    ASSERT_EQ(page.m_screen_count, 2);
+    const sQOVIX_AGENT_SCREEN_STRUCT &s0 = page.m_screens[0];
+    EXPECT_EQ(s0.width, 1280u);
+    EXPECT_EQ(s0.height, 1024u);
+    EXPECT_EQ(s0.x, 0);
+    EXPECT_EQ(s0.mon, 2u);
+    EXPECT_STREQ(s0.port, "DUMMY1");
+    const sQOVIX_AGENT_SCREEN_STRUCT &s1 = page.m_screens[1];
+    EXPECT_EQ(s1.width, 1920u);
+    EXPECT_EQ(s1.x, 1280);
+    EXPECT_EQ(s1.mon, 1u);
+    EXPECT_EQ(std::string(s1.port), std::string(19, 'P'));
+}
+
+TEST_F(SessionFrameTest, UninitialisedHostRecordIsNotHandedOver)
+{
+    m_frame->m_prop_sheet.m_screen_count = 3;
+    m_frame->m_host_topo.num_disp = 5;
+    m_frame->init_screen_list_from_topo();
+    EXPECT_EQ(m_frame->m_prop_sheet.m_screen_count, 3);
+}
+
+// Before any topology was sent the primary size is 0 and the card is not
+// asked; afterwards the empty topology goes out with the last primary size.
+TEST_F(SessionFrameTest, HostMonInfoInvalidateUsesTheLastPrimarySize)
+{
+    m_sim.cmd("session connect");
+    m_sim.log_clear();
+    m_frame->host_mon_info_invalidate();
+    EXPECT_TRUE(m_sim.log(k_topo_send).empty());
+
+    m_frame->m_primary_width = 1600;
+    m_frame->m_primary_height = 900;
+    m_frame->host_mon_info_invalidate();
+    ASSERT_EQ(m_sim.log(k_topo_send).size(), 1u);
+    EXPECT_EQ(m_sim.get("host_topo", "slot0"), "0,0,0,0,0");
+    auto layout = m_sim.log(k_ptr_layout);
+    ASSERT_EQ(layout.size(), 1u);
+    int32_t words[60];
+    ASSERT_EQ(layout[0].in.size(), sizeof words);
+    memcpy(words, layout[0].in.data(), sizeof words);
+    EXPECT_EQ(words[8], 1600); // primary width at byte 32
+    EXPECT_EQ(words[9], 900);  // primary height at byte 36
+    EXPECT_EQ(words[1], 0);    // no active display
+}
+
+TEST_F(SessionFrameTest, SendWithoutASessionClearsTheMonitorInfo)
+{
+    m_sim.cmd("session disconnect");
+    m_frame->m_mon_info_ok = 1;
+    EXPECT_FALSE(m_frame->display_topology_send());
+    EXPECT_EQ(m_frame->m_mon_info_ok, 0);
+    EXPECT_TRUE(m_sim.log(k_topo_send).empty());
+}
+
+TEST_F(SessionFrameTest, UnknownStateFallsBackToDisconnected)
+{
+    m_frame->m_state = 9;
+    m_frame->heartbeat();
+    EXPECT_EQ(m_frame->m_state, 0);
+    m_frame->m_state = -1;
+    m_frame->heartbeat();
+    EXPECT_EQ(m_frame->m_state, 0);
+}
+
+// connect_proc after the session went away returns to the disconnected state.
+TEST_F(SessionFrameTest, FeatureStatusStepWithoutConnection)
+{
+    m_frame->m_connected = 0;
+    m_frame->m_state = 6;
+    m_frame->m_client_send_topo_retry = 5;
+    m_frame->connect_proc();
+    EXPECT_EQ(m_frame->m_state, 0);
+    EXPECT_EQ(m_frame->m_client_send_topo_retry, 5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
+    int rc = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return rc;
+}
