@@ -7,7 +7,7 @@ gtest_discover_tests(engine_session_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
 
 # The frame's session operations in-process (Xvfb, simulated card).
-add_executable(engine_session_frame_tests test_session_frame.cpp)
+add_executable(engine_session_frame_tests test_session_frame.cpp engine_test_main.cpp)
 target_link_libraries(engine_session_frame_tests PRIVATE
   qovix_agent_engine qovix_sim_client GTest::gtest)
 

@@ -7,15 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
-#include "qyra_log.h"
 #include "sim_client.h"
-
-wxIMPLEMENT_APP_NO_MAIN(cQYRA_QOVIX_AGENT);
 
 namespace {
 
@@ -163,14 +157,3 @@ TEST_F(SessionFrameTest, FeatureStatusStepWithoutConnection)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!wxEntryStart(argc, argv))
-        return 1;
-    qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
-    int rc = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return rc;
-}
