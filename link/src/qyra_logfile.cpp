@@ -99,8 +99,10 @@ int qyra_logfile_redirect(int fd)
     return 0;
 }
 
-int qyra_logfile_dir_make(const char *dir)
+int qyra_logfile_dir_make(const char *dir, bool *created)
 {
+    if (created)
+        *created = false;
     if (!dir)
         return -1;
     std::string path = std::string("/") + dir;
@@ -112,8 +114,12 @@ int qyra_logfile_dir_make(const char *dir)
         if (path[pos - 1] == '/')
             continue;
         std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        bool made = mkdir(part.c_str(), 0755) == 0;
+        if (!made && errno != EEXIST)
             return -1;
+        // The last part tried is "/<dir>" itself.
+        if (created)
+            *created = made;
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;

@@ -34,8 +34,9 @@ int qyra_logfile_redirect(int fd);
 
 // Creates the directory "/<dir>" and every missing parent with mode 0755 (an
 // existing directory is fine). Returns 0 when "/<dir>" is then a directory,
-// else -1. Nothing is logged: the open of the file decides.
-int qyra_logfile_dir_make(const char *dir);
+// else -1; with created, says whether "/<dir>" itself was made by this call.
+// Nothing is logged: the open of the file decides.
+int qyra_logfile_dir_make(const char *dir, bool *created = nullptr);
 
 // Gives "/<dir>" mode 0777 through a descriptor opened O_DIRECTORY|O_NOFOLLOW,
 // so that both programs can rotate the chain; a link in its place is left
