@@ -216,10 +216,15 @@ TEST_F(DaemonRun, XAuthorityValue)
     EXPECT_EQ(log.text().find("/home/u/.Xauthority"), std::string::npos);
     EXPECT_EQ(log.text().find("/first"), std::string::npos);
 
+    // The value is what follows the line's first '=', whatever comes later.
+    file_write(script, "#!/bin/sh\necho 'A=b XAUTHORITY=/x'\n", 0755);
+    get_xauthority(0, xauth, c);
+    EXPECT_STREQ(xauth, "b XAUTHORITY=/x");
+
     // Nothing after the '=': the value stays.
     file_write(script, "#!/bin/sh\necho XAUTHORITY=\n", 0755);
     get_xauthority(-1, xauth, c);
-    EXPECT_STREQ(xauth, "/home/u/.Xauthority");
+    EXPECT_STREQ(xauth, "b XAUTHORITY=/x");
 
     // Hostile text arrives byte for byte and runs nothing.
     file_write(script, "#!/bin/sh\necho 'XAUTHORITY=-x $(touch MARKER);`touch MARKER`'\"'\"' \"'\n",
@@ -241,6 +246,72 @@ TEST_F(DaemonRun, XAuthorityValue)
     get_xauthority(0, xauth, c);
     EXPECT_TRUE(log.has("Command failed."));
     EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
+}
+
+// Peak resident memory of this process in kB since the last reset.
+long peak_rss_kb()
+{
+    std::string status = file_read("/proc/self/status");
+    size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+TEST_F(DaemonRun, HugeXAuthorityLineIsReadInBoundedPieces)
+{
+    // 50 MB on one line, once with the key and once without: refused or
+    // dropped, never held whole, and the next line is still read.
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make(m_dir.path().c_str(), "", "logs");
+    file_write(m_dir / "qovix_xauthority",
+               "#!/bin/sh\n"
+               "printf 'XAUTHORITY=S'; head -c 52428800 /dev/zero | tr '\\0' k; echo TAIL\n"
+               "head -c 52428800 /dev/zero | tr '\\0' j; echo\n"
+               "echo XAUTHORITY=/ok\n",
+               0755);
+    char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;
+    // Resets the peak to the current resident size.
+    file_write("/proc/self/clear_refs", "5");
+    long before = peak_rss_kb();
+    cLOG_CAPTURE log;
+    get_xauthority(0, xauth, c);
+    log.stop();
+    long grown = peak_rss_kb() - before;
+    EXPECT_STREQ(xauth, "/ok");
+    EXPECT_TRUE(log.has("XAUTHORITY value of 52428805 characters is too long, ignored"));
+    EXPECT_TRUE(log.has("line of 52428800 characters dropped"));
+    EXPECT_EQ(log.text().find("kkkk"), std::string::npos);
+    EXPECT_EQ(log.text().find("jjjj"), std::string::npos);
+    EXPECT_GE(before, 0);
+    EXPECT_LT(grown, 4096) << "peak resident memory grew by " << grown << " kB";
+}
+
+TEST(DaemonRead, BoundedLineRead)
+{
+    // A buffer of 8 bytes holds 7 characters; a longer line's rest is dropped
+    // and only counted.
+    const struct {
+        const char *input;
+        std::vector<std::pair<std::string, size_t>> lines; // kept text, whole length
+    } cases[] = {
+        {"", {}},
+        {"abc\n\nx", {{"abc", 3}, {"", 0}, {"x", 1}}},
+        {"1234567\n", {{"1234567", 7}}},
+        {"1234567", {{"1234567", 7}}},
+        {"12345678\nnext\n", {{"1234567", 8}, {"next", 4}}},
+        {"123456789012345678901234567890", {{"1234567", 30}}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.input);
+        std::string text = t.input;
+        FILE *in = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        char buf[8];
+        size_t len = 0;
+        std::vector<std::pair<std::string, size_t>> got;
+        while (bounded_line_read(in, buf, sizeof buf, &len))
+            got.emplace_back(buf, len);
+        fclose(in);
+        EXPECT_EQ(got, t.lines);
+    }
 }
 
 TEST(DaemonLoop, DelayTable)
