@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "qovixhostswd_lock.h"
 #include "qovixhostswd_log.h"
 #include "qovixhostswd_run.h"
 #include "qovixhostswd_sigsafe.h"
@@ -40,25 +41,12 @@ void signal_set(int sig, void (*handler)(int))
     exit(0);
 }
 
-// The lock file holds the daemon's pid for as long as it runs.
-void daemon_lock_take()
+// The lock file holds the daemon's pid for as long as it runs; the descriptor
+// stays open (and locked) for the life of the daemon.
+void daemon_lock_hold()
 {
-    const char *path = QYRA_HOSTSW_DAEMON_LOCK_FILE;
-    int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) {
-        QYRA_LOG_ERR("Unable to open lockfile %s, code %d (%s)", path, errno, strerror(errno));
+    if (daemon_lock_take(QYRA_HOSTSW_DAEMON_LOCK_FILE) < 0)
         exit(1);
-    }
-    if (lockf(fd, F_TLOCK, 0) < 0) {
-        QYRA_LOG_ERR("Unable to lock lockfile %s, code %d (%s)", path, errno, strerror(errno));
-        exit(1);
-    }
-    // A stale longer pid must not leave digits behind.
-    char text[32];
-    int len = snprintf(text, sizeof text, "%d\n", (int)getpid());
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, text, (size_t)len, 0) != len)
-        QYRA_LOG_ERR("Unable to write lockfile %s, code %d (%s)", path, errno, strerror(errno));
-    // The descriptor stays open (and locked) for the life of the daemon.
 }
 
 void daemon_stdio_set()
@@ -100,7 +88,7 @@ void daemonize()
     if (getppid() == 1) {
         // Started by init or a service manager: no fork, but still one daemon
         // at a time, and the start script's status must reach the loop.
-        daemon_lock_take();
+        daemon_lock_hold();
         signal_set(SIGCHLD, SIG_DFL);
         return;
     }
@@ -126,7 +114,7 @@ void daemonize()
         daemon_parent_wait(old_mask);
 
     pid_t parent = getppid();
-    daemon_lock_take();
+    daemon_lock_hold();
     // SIGCHLD stays at its default: the stop path needs the start script's
     // status. SIGUSR1 and SIGALRM keep the handler.
     signal_set(SIGCHLD, SIG_DFL);
