@@ -14,6 +14,7 @@
 #include "qovixhostswd_run.h"
 #include "qovixhostswd_sigsafe.h"
 #include "qyra_logfile.h"
+#include "qyra_stdfds.h"
 
 namespace {
 
@@ -141,7 +142,12 @@ void daemonize()
 
 int main()
 {
+    // Before anything opens a file: a closed standard output would make the
+    // card's device descriptor 1, and every log line would go into it.
+    int fds_rv = qyra_std_fds_ensure();
     qyra_log_init('d', QYRA_LOG_LEVEL_INFO);
+    if (fds_rv != QYRA_STATUS_OK)
+        QYRA_LOG_ERR("unable to open /dev/null on the standard descriptors");
     cQYRA_QOVIX_LINK link;
     QYRA_LOG_INFO("qovixhostswd daemon version %s", QOVIX_HOSTSW_VERSION);
     char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;
