@@ -1,6 +1,7 @@
 // The start command and the X authority script: argv exactly as built, the
 // quoting of the su line, hostile values, run results and the SIGINT rule.
 #include <csignal>
+#include <dlfcn.h>
 #include <cstring>
 
 #include "daemon_test_util.h"
@@ -50,6 +51,26 @@ std::vector<std::string> shell_words(const std::string &line)
         words.push_back(out.substr(start, end - start));
     return words;
 }
+
+// While set, sleep(3) of this program only records its argument.
+std::vector<unsigned> *g_sleep_calls = nullptr;
+
+} // namespace
+
+// Stands in for the C library's sleep in this test program; passes through
+// to it unless a test records.
+extern "C" unsigned int sleep(unsigned int seconds)
+{
+    if (g_sleep_calls) {
+        g_sleep_calls->push_back(seconds);
+        return 0;
+    }
+    using sleep_fn = unsigned int (*)(unsigned int);
+    static sleep_fn real = (sleep_fn)dlsym(RTLD_NEXT, "sleep");
+    return real(seconds);
+}
+
+namespace {
 
 const char *const k_hostile[] = {
     "plain",
@@ -353,11 +374,18 @@ TEST(DaemonLoop, UsersSuMayRunAs)
     EXPECT_FALSE(is_root_user("qovix_no_such_user"));
 }
 
-TEST(DaemonLoop, SleepOfZeroOrLessReturnsAtOnce)
+TEST(DaemonLoop, SleepOfZeroOrLessSleepsNotAtAll)
 {
-    // -1 read as unsigned would sleep for 136 years.
+    // -1 read as unsigned would sleep for 136 years. The calls of sleep(3)
+    // are recorded, not slept.
+    std::vector<unsigned> calls;
+    g_sleep_calls = &calls;
     daemon_sleep(-1);
     daemon_sleep(INT32_MIN);
     daemon_sleep(0);
-    SUCCEED();
+    std::vector<unsigned> none = calls;
+    daemon_sleep(3);
+    g_sleep_calls = nullptr;
+    EXPECT_EQ(none, std::vector<unsigned>{});
+    EXPECT_EQ(calls, std::vector<unsigned>{3});
 }
