@@ -1,7 +1,9 @@
 // The benchmark's driver stand-in (see driver_standin.h). The executable's own
 // definitions of open/ioctl/close take precedence over libc's, so the link
 // compiled into the benchmark calls these; everything that is not a card
-// device while the stand-in is on goes on to the next definition.
+// device while the stand-in is on goes on to the next definition. The link
+// opens its devices with open(); should it ever call another entry point, the
+// benchmarks report that their requests missed the stand-in.
 #include "driver_standin.h"
 
 #include <dlfcn.h>
@@ -44,7 +46,6 @@ template <typename F> F next_fn(const char *name)
 }
 
 using open_fn = int (*)(const char *, int, ...);
-using openat_fn = int (*)(int, const char *, int, ...);
 using close_fn = int (*)(int);
 using ioctl_fn = int (*)(int, unsigned long, ...);
 
@@ -86,9 +87,11 @@ bool claims(const char *path)
     return g_on.load(std::memory_order_relaxed) && is_card_path(path);
 }
 
-bool needs_mode(int flags)
+// The mode argument is there only when the flags ask for one.
+mode_t open_mode(int flags, va_list ap)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    bool needs_mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    return needs_mode ? va_arg(ap, mode_t) : 0;
 }
 
 } // namespace
@@ -110,35 +113,14 @@ unsigned long long bench_driver_requests()
     return g_requests.load();
 }
 
-// The mode argument is there only when the flags ask for one.
-#define OPEN_MODE(flags)                                                   \
-    mode_t mode = 0;                                                       \
-    if (needs_mode(flags)) {                                               \
-        va_list ap;                                                        \
-        va_start(ap, flags);                                               \
-        mode = va_arg(ap, mode_t);                                         \
-        va_end(ap);                                                        \
-    }
-
 extern "C" int open(const char *path, int flags, ...)
 {
-    OPEN_MODE(flags);
+    va_list ap;
+    va_start(ap, flags);
+    mode_t mode = open_mode(flags, ap);
+    va_end(ap);
     static const open_fn next = next_fn<open_fn>("open");
     return claims(path) ? standin_open(flags) : next(path, flags, mode);
-}
-
-extern "C" int open64(const char *path, int flags, ...)
-{
-    OPEN_MODE(flags);
-    static const open_fn next = next_fn<open_fn>("open64");
-    return claims(path) ? standin_open(flags) : next(path, flags, mode);
-}
-
-extern "C" int openat(int dirfd, const char *path, int flags, ...)
-{
-    OPEN_MODE(flags);
-    static const openat_fn next = next_fn<openat_fn>("openat");
-    return claims(path) ? standin_open(flags) : next(dirfd, path, flags, mode);
 }
 
 extern "C" int close(int fd)
