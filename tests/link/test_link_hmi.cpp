@@ -53,7 +53,9 @@ static std::string peer_path(int fd)
 {
     sockaddr_un addr = {};
     socklen_t len = sizeof addr;
-    if (getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || addr.sun_family != AF_UNIX)
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        return "";
+    if (addr.sun_family != AF_UNIX)
         return "";
     return std::string(addr.sun_path);
 }

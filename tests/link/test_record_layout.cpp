@@ -7,9 +7,10 @@
 #include "qyra_qovix_link_records.h"
 
 // Field `field` of `rec` starts at byte `off` and is `width` bytes wide.
-#define AT(rec, field, off, width)                                                    \
-    static_assert(offsetof(rec, field) == (off), "offset of " #rec "." #field);       \
-    static_assert(sizeof(static_cast<rec *>(nullptr)->field) == (width), "width of " #rec "." #field)
+#define AT(rec, field, off, width)                                                 \
+    static_assert(offsetof(rec, field) == (off), "offset of " #rec "." #field);    \
+    static_assert(sizeof(static_cast<rec *>(nullptr)->field) == (width),           \
+                  "width of " #rec "." #field)
 #define SIZE(rec, n) static_assert(sizeof(rec) == (n), "sizeof " #rec)
 
 // ---------------------------------------------------------------- envelopes
