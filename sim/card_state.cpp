@@ -63,6 +63,21 @@ template <typename S> int keep(S &state, int dev, const std::vector<uint8_t> &re
     return 0;
 }
 
+// An HMI variable answered: its record from envelope offset 4, the rest zero.
+int give_var(std::vector<uint8_t> &rec, const void *var, size_t len)
+{
+    memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
+    if (len)
+        memcpy(rec.data() + ENV_DATA, var, len);
+    return 0;
+}
+
+template <typename T> int give_var(std::vector<uint8_t> &rec, const T &var)
+{
+    static_assert(sizeof var <= QYRA_QOVIX_HMI_VAR_DATA_SIZE, "fits the envelope");
+    return give_var(rec, &var, sizeof var);
+}
+
 bool all_zero(const uint8_t *p, size_t n)
 {
     for (size_t i = 0; i < n; i++)
@@ -177,26 +192,27 @@ void cSIM_CARD::disconnect(uint32_t var, uint32_t reason)
 int cSIM_CARD::hmi_var_get(std::vector<uint8_t> &rec)
 {
     uint32_t id = take<uint32_t>(rec, 0);
-    const void *src = nullptr;
-    size_t len = 0;
     switch (id) {
-    case HMI_VAR_AVAIL_VAR: src = &m_st.maps.get; len = sizeof m_st.maps.get; break;
-    case HMI_VAR_LINK_INFO: src = &m_st.link_info; len = sizeof m_st.link_info; break;
-    case HMI_VAR_IPV4_CFG: src = &m_st.ipv4; len = sizeof m_st.ipv4; break;
-    case HMI_VAR_SESS_LINK: src = &m_st.sess_link; len = sizeof m_st.sess_link; break;
-    case HMI_VAR_SESS_TAG: src = &m_st.sess_tag; len = sizeof m_st.sess_tag; break;
-    case HMI_VAR_CONN_PORT: src = &m_st.conn_port; len = sizeof m_st.conn_port; break;
-    case HMI_VAR_SESS_STAT: src = &m_st.sess_stat; len = sizeof m_st.sess_stat; break;
-    case HMI_VAR_WOL_CFG: src = &m_st.wol.rec; len = sizeof m_st.wol.rec; break;
+    case HMI_VAR_AVAIL_VAR:
+        return give_var(rec, m_st.maps.get);
+    case HMI_VAR_LINK_INFO:
+        return give_var(rec, m_st.link_info);
+    case HMI_VAR_IPV4_CFG:
+        return give_var(rec, m_st.ipv4);
+    case HMI_VAR_SESS_LINK:
+        return give_var(rec, m_st.sess_link);
+    case HMI_VAR_SESS_TAG:
+        return give_var(rec, m_st.sess_tag);
+    case HMI_VAR_CONN_PORT:
+        return give_var(rec, m_st.conn_port);
+    case HMI_VAR_SESS_STAT:
+        return give_var(rec, m_st.sess_stat);
+    case HMI_VAR_WOL_CFG:
+        return give_var(rec, m_st.wol.rec);
     default:
-        if (id >= HMI_VAR_COUNT)
-            return EINVAL;
-        break; // known but without a readable record: zero data
+        // Known but without a readable record: zero data.
+        return id < HMI_VAR_COUNT ? give_var(rec, nullptr, 0) : EINVAL;
     }
-    memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
-    if (len)
-        memcpy(rec.data() + ENV_DATA, src, len);
-    return 0;
 }
 
 // 0x7803: variable 0 answers the settable map; 3 and 9 disconnect, 6 resets
@@ -207,9 +223,7 @@ int cSIM_CARD::hmi_var_set(std::vector<uint8_t> &rec)
     const uint8_t *data = rec.data() + ENV_DATA;
     switch (id) {
     case HMI_VAR_AVAIL_VAR:
-        memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
-        memcpy(rec.data() + ENV_DATA, &m_st.maps.set, sizeof m_st.maps.set);
-        return 0;
+        return give_var(rec, m_st.maps.set);
     case HMI_VAR_SESS_LINK:
         if (!all_zero(data, QYRA_QOVIX_HMI_VAR_DATA_SIZE))
             return EINVAL;
