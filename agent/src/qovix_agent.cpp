@@ -195,7 +195,9 @@ cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
     // Before anything else opens a file.
     std_fds_ensure();
     // Started by the daemon with umask 0 (and as root when nobody is logged
-    // in): files this process creates are not to be world-writable.
+    // in): files this process creates are not world-writable unless made so
+    // on purpose (the lock file and the log file, which every user's agent
+    // shares).
     umask(022);
     // Lines of the info output reach the log file whole and in order with the
     // log lines, which are written straight to the descriptor.
