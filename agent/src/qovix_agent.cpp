@@ -24,6 +24,7 @@
 #include "qyra_log.h"
 #include "qyra_netif.h"
 #include "qyra_qovix_link.h"
+#include "qyra_stdfds.h"
 
 wxIMPLEMENT_APP(cQYRA_QOVIX_AGENT);
 
@@ -159,27 +160,6 @@ int lock_file_open(const char *caller)
     return -1;
 }
 
-// Descriptors 0 to 2 are opened on /dev/null when the program was started
-// with any of them closed: otherwise the next file opened (the log file, the
-// lock file, a card device) would become standard output or error, and log
-// lines would be written into it. Returns 0, or -1 when /dev/null cannot be
-// opened (nothing can be reported then).
-int std_fds_ensure()
-{
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // The lowest free descriptor: this one, as those below are open.
-        int nfd = open("/dev/null", O_RDWR);
-        if (nfd != fd) {
-            if (nfd >= 0)
-                close(nfd);
-            return -1;
-        }
-    }
-    return 0;
-}
-
 // The toolkit's display went away: the X session has ended.
 int x_io_error_handler(Display *)
 {
@@ -192,8 +172,10 @@ cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
     : m_log(nullptr), m_frame(nullptr), m_lock_fd(-1), m_lock_held(false), m_lock_dev(0),
       m_lock_ino(0)
 {
-    // Before anything else opens a file.
-    std_fds_ensure();
+    // Before anything else opens a file: descriptors 0 to 2 on /dev/null
+    // when started with any of them closed, so that no log line reaches the
+    // lock file or a card device.
+    qyra_std_fds_ensure();
     // Started by the daemon with umask 0 (and as root when nobody is logged
     // in): files this process creates are not world-writable unless made so
     // on purpose (the lock file and the log file, which every user's agent
