@@ -24,6 +24,60 @@ template <typename T> T take(const std::vector<uint8_t> &rec, size_t off)
     return value;
 }
 
+// A request's record as its structure (the size was checked against the
+// catalogue before), and a structure written back as the answer.
+template <typename R> R as(const std::vector<uint8_t> &rec)
+{
+    R r;
+    memcpy(&r, rec.data(), sizeof r);
+    return r;
+}
+
+template <typename R> int give(std::vector<uint8_t> &rec, const R &r)
+{
+    memcpy(rec.data(), &r, sizeof r);
+    return 0;
+}
+
+// A read answered with one word at offset 4 (after the message id word).
+int give_word(std::vector<uint8_t> &rec, uint32_t value)
+{
+    put(rec, 4, value);
+    return 0;
+}
+
+// A command whose word at offset 4 the card keeps, counting the commands.
+template <typename S> int keep_word(S &state, const std::vector<uint8_t> &rec)
+{
+    state.value = take<uint32_t>(rec, 4);
+    state.count++;
+    return 0;
+}
+
+// A whole record the card keeps, with the device (1 HCC, 2 HDC) it came on.
+template <typename S> int keep(S &state, int dev, const std::vector<uint8_t> &rec)
+{
+    state.rec = as<decltype(state.rec)>(rec);
+    state.dev = (uint8_t)(dev + 1);
+    state.count++;
+    return 0;
+}
+
+// An HMI variable answered: its record from envelope offset 4, the rest zero.
+int give_var(std::vector<uint8_t> &rec, const void *var, size_t len)
+{
+    memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
+    if (len)
+        memcpy(rec.data() + ENV_DATA, var, len);
+    return 0;
+}
+
+template <typename T> int give_var(std::vector<uint8_t> &rec, const T &var)
+{
+    static_assert(sizeof var <= QYRA_QOVIX_HMI_VAR_DATA_SIZE, "fits the envelope");
+    return give_var(rec, &var, sizeof var);
+}
+
 bool all_zero(const uint8_t *p, size_t n)
 {
     for (size_t i = 0; i < n; i++)
@@ -138,26 +192,27 @@ void cSIM_CARD::disconnect(uint32_t var, uint32_t reason)
 int cSIM_CARD::hmi_var_get(std::vector<uint8_t> &rec)
 {
     uint32_t id = take<uint32_t>(rec, 0);
-    const void *src = nullptr;
-    size_t len = 0;
     switch (id) {
-    case HMI_VAR_AVAIL_VAR: src = &m_st.maps.get; len = sizeof m_st.maps.get; break;
-    case HMI_VAR_LINK_INFO: src = &m_st.link_info; len = sizeof m_st.link_info; break;
-    case HMI_VAR_IPV4_CFG: src = &m_st.ipv4; len = sizeof m_st.ipv4; break;
-    case HMI_VAR_SESS_LINK: src = &m_st.sess_link; len = sizeof m_st.sess_link; break;
-    case HMI_VAR_SESS_TAG: src = &m_st.sess_tag; len = sizeof m_st.sess_tag; break;
-    case HMI_VAR_CONN_PORT: src = &m_st.conn_port; len = sizeof m_st.conn_port; break;
-    case HMI_VAR_SESS_STAT: src = &m_st.sess_stat; len = sizeof m_st.sess_stat; break;
-    case HMI_VAR_WOL_CFG: src = &m_st.wol.rec; len = sizeof m_st.wol.rec; break;
+    case HMI_VAR_AVAIL_VAR:
+        return give_var(rec, m_st.maps.get);
+    case HMI_VAR_LINK_INFO:
+        return give_var(rec, m_st.link_info);
+    case HMI_VAR_IPV4_CFG:
+        return give_var(rec, m_st.ipv4);
+    case HMI_VAR_SESS_LINK:
+        return give_var(rec, m_st.sess_link);
+    case HMI_VAR_SESS_TAG:
+        return give_var(rec, m_st.sess_tag);
+    case HMI_VAR_CONN_PORT:
+        return give_var(rec, m_st.conn_port);
+    case HMI_VAR_SESS_STAT:
+        return give_var(rec, m_st.sess_stat);
+    case HMI_VAR_WOL_CFG:
+        return give_var(rec, m_st.wol.rec);
     default:
-        if (id >= HMI_VAR_COUNT)
-            return EINVAL;
-        break; // known but without a readable record: zero data
+        // Known but without a readable record: zero data.
+        return id < HMI_VAR_COUNT ? give_var(rec, nullptr, 0) : EINVAL;
     }
-    memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
-    if (len)
-        memcpy(rec.data() + ENV_DATA, src, len);
-    return 0;
 }
 
 // 0x7803: variable 0 answers the settable map; 3 and 9 disconnect, 6 resets
@@ -168,9 +223,7 @@ int cSIM_CARD::hmi_var_set(std::vector<uint8_t> &rec)
     const uint8_t *data = rec.data() + ENV_DATA;
     switch (id) {
     case HMI_VAR_AVAIL_VAR:
-        memset(rec.data() + ENV_DATA, 0, QYRA_QOVIX_HMI_VAR_DATA_SIZE);
-        memcpy(rec.data() + ENV_DATA, &m_st.maps.set, sizeof m_st.maps.set);
-        return 0;
+        return give_var(rec, m_st.maps.set);
     case HMI_VAR_SESS_LINK:
         if (!all_zero(data, QYRA_QOVIX_HMI_VAR_DATA_SIZE))
             return EINVAL;
@@ -257,6 +310,111 @@ int cSIM_CARD::cursor_select(std::vector<uint8_t> &rec)
     return 0;
 }
 
+// 0x7821: {1, 1 open / 0 close} for the HDC channel.
+int cSIM_CARD::channel_ctrl(const std::vector<uint8_t> &rec)
+{
+    auto r = as<sQYRA_QOVIX_HCC_KMP_HDC_COMM_CTRL_STRUCT>(rec);
+    if (r.channel != 1 || r.open > 1)
+        return EINVAL;
+    m_st.channel.hcc = (uint8_t)r.open;
+    return 0;
+}
+
+// 0x7822: the client's context; the request type stays as the caller sent it.
+int cSIM_CARD::kmp_context(std::vector<uint8_t> &rec)
+{
+    sQYRA_QOVIX_HCC_KMP_PRI_CTXT_STRUCT r = m_st.kmp;
+    r.req_type = as<sQYRA_QOVIX_HCC_KMP_PRI_CTXT_STRUCT>(rec).req_type;
+    return give(rec, r);
+}
+
+// 0x7840: the display entries of the last topology sent; the rest as sent.
+int cSIM_CARD::topo_get(std::vector<uint8_t> &rec)
+{
+    auto r = as<sQYRA_QOVIX_HCC_APDU_IMG_DISP_TOPO_STRUCT>(rec);
+    memcpy(r.disp, m_st.host_topo.rec.disp, sizeof r.disp);
+    return give(rec, r);
+}
+
+// 0x7843: everything from the display entries on; type and word 1 as sent.
+int cSIM_CARD::cache_topo_get(std::vector<uint8_t> &rec)
+{
+    auto r = m_st.cache_topo;
+    auto in = as<sQYRA_QOVIX_HCC_APDU_IMG_CACHE_DISP_TOPO_STRUCT>(rec);
+    r.type = in.type;
+    r.rsvd = in.rsvd;
+    return give(rec, r);
+}
+
+// 0x7845, 0x7846, 0x7847: the image quality preference.
+int cSIM_CARD::img_user_cfg(uint32_t code, std::vector<uint8_t> &rec)
+{
+    if (code == HCC_IOCTL_IMG_USER_CFG_CACHE_SET) {
+        m_st.img.cache_value = as<sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_CACHE_STRUCT>(rec).value;
+        m_st.img.cache_count++;
+        return 0;
+    }
+    auto r = as<sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT>(rec);
+    if (code == HCC_IOCTL_IMG_USER_CFG_SET) {
+        m_st.img.qual = r.qual;
+        m_st.img.set_count++;
+        return 0;
+    }
+    r.qual = m_st.img.qual;
+    r.b2l = m_st.img.b2l;
+    return give(rec, r);
+}
+
+// 0x7904 keeps the keyboard repeat settings, 0x790E answers them.
+int cSIM_CARD::kbd_repeat(uint32_t code, std::vector<uint8_t> &rec)
+{
+    auto r = as<sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT>(rec);
+    if (code == HDC_IOCTL_KMP_KBD_REPEAT_GET) {
+        r.interval = m_st.kbd_repeat.interval;
+        r.delay = m_st.kbd_repeat.delay;
+        return give(rec, r);
+    }
+    m_st.kbd_repeat.interval = r.interval;
+    m_st.kbd_repeat.delay = r.delay;
+    m_st.kbd_repeat.count++;
+    return 0;
+}
+
+// 0x7908, 0x790F and 0x7909: where the pointer is and whether it shows.
+int cSIM_CARD::pointer(uint32_t code, const std::vector<uint8_t> &rec)
+{
+    if (code == QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS) {
+        auto r = as<sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT>(rec);
+        m_st.pos.tstamp = r.tstamp;
+        m_st.pos.x = r.x;
+        m_st.pos.y = r.y;
+        m_st.pos.count++;
+    } else if (code == QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW) {
+        auto r = as<sQYRA_QOVIX_HDC_KMP_CUR_POS_IF_NEW_STRUCT>(rec);
+        m_st.pos_if_new.x = r.x;
+        m_st.pos_if_new.y = r.y;
+        m_st.pos_if_new.count++;
+    } else {
+        m_st.vis.visible = as<sQYRA_QOVIX_HDC_KMP_CUR_VIS_STRUCT>(rec).visible;
+        m_st.vis.count++;
+    }
+    return 0;
+}
+
+// 0x7911: the cursor event mode (type 0) or the local tablet (type 1).
+int cSIM_CARD::driver_cfg(const std::vector<uint8_t> &rec)
+{
+    auto r = as<sQYRA_QOVIX_HDC_KMP_DRIVER_CFG_CTRL_STRUCT>(rec);
+    if (r.type == QYRA_QOVIX_HDC_KMP_DRIVER_CFG_CUR_EVT_ALG)
+        m_st.driver_cfg.evt_alg = r.setting;
+    else if (r.type == QYRA_QOVIX_HDC_KMP_DRIVER_CFG_LOCAL_TABLET)
+        m_st.driver_cfg.tablet = r.setting;
+    else
+        return EINVAL;
+    m_st.driver_cfg.count++;
+    return 0;
+}
+
 // The card's work for one request; `rec` is the record as sent and becomes the
 // record as answered. Returns 0 or the errno of a refused request.
 int cSIM_CARD::answer(int dev, uint32_t code, std::vector<uint8_t> &rec)
@@ -269,8 +427,7 @@ int cSIM_CARD::answer(int dev, uint32_t code, std::vector<uint8_t> &rec)
 
     switch (code) {
     case HCC_IOCTL_HMI_AVAIL_CMD_GET:
-        memcpy(rec.data(), &m_st.maps.cmd, sizeof m_st.maps.cmd);
-        return 0;
+        return give(rec, m_st.maps.cmd);
     case QYRA_QOVIX_HCC_IOCTL_HMI_VAR_GET:
         return hmi_var_get(rec);
     case QYRA_QOVIX_HCC_IOCTL_HMI_VAR_SET:
@@ -279,117 +436,52 @@ int cSIM_CARD::answer(int dev, uint32_t code, std::vector<uint8_t> &rec)
     case HCC_IOCTL_HMI_LOCAL_VAR_SET:
         return local_var(code, rec);
     case QYRA_QOVIX_HCC_IOCTL_KMP_HDC_COMM_CTRL:
-        if (take<uint32_t>(rec, 0) != 1 || take<uint32_t>(rec, 4) > 1)
-            return EINVAL;
-        m_st.channel.hcc = (uint8_t)take<uint32_t>(rec, 4);
-        return 0;
-    case HCC_IOCTL_KMP_PRI_CTXT_GET: {
-        // The request type stays as the caller sent it.
-        uint32_t req_type = take<uint32_t>(rec, 0);
-        memcpy(rec.data(), &m_st.kmp, sizeof m_st.kmp);
-        put(rec, 0, req_type);
-        return 0;
-    }
-    case HCC_IOCTL_IMG_DISP_TOPO_GET: {
-        const size_t off = offsetof(sQYRA_QOVIX_HCC_APDU_IMG_DISP_TOPO_STRUCT, disp);
-        memcpy(rec.data() + off, m_st.host_topo.rec.disp, sizeof m_st.host_topo.rec.disp);
-        return 0;
-    }
+        return channel_ctrl(rec);
+    case HCC_IOCTL_KMP_PRI_CTXT_GET:
+        return kmp_context(rec);
+    case HCC_IOCTL_IMG_DISP_TOPO_GET:
+        return topo_get(rec);
     case HCC_IOCTL_IMG_DISP_TOPO_SEND:
-        memcpy(&m_st.host_topo.rec, rec.data(), rec.size());
-        m_st.host_topo.dev = (uint8_t)(dev + 1);
-        m_st.host_topo.count++;
-        return 0;
+        return keep(m_st.host_topo, dev, rec);
     case HCC_IOCTL_IMG_ASYNC_DISP_TOPO_GET:
-        memcpy(rec.data(), &m_st.async_topo, sizeof m_st.async_topo);
-        return 0;
-    case HCC_IOCTL_IMG_CACHE_DISP_TOPO_GET: {
-        const size_t off = offsetof(sQYRA_QOVIX_HCC_APDU_IMG_CACHE_DISP_TOPO_STRUCT, disp);
-        memcpy(rec.data() + off, reinterpret_cast<const uint8_t *>(&m_st.cache_topo) + off,
-               sizeof m_st.cache_topo - off);
-        return 0;
-    }
+        return give(rec, m_st.async_topo);
+    case HCC_IOCTL_IMG_CACHE_DISP_TOPO_GET:
+        return cache_topo_get(rec);
     case HCC_IOCTL_IMG_USER_CFG_SET:
-        m_st.img.qual = take<uint32_t>(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT, qual));
-        m_st.img.set_count++;
-        return 0;
     case HCC_IOCTL_IMG_USER_CFG_REQ_GET:
-        put(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT, qual), m_st.img.qual);
-        put(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_STRUCT, b2l), m_st.img.b2l);
-        return 0;
     case HCC_IOCTL_IMG_USER_CFG_CACHE_SET:
-        m_st.img.cache_value = take<uint32_t>(rec, offsetof(sQYRA_QOVIX_HCC_APDU_IMG_USER_CFG_CACHE_STRUCT, value));
-        m_st.img.cache_count++;
-        return 0;
+        return img_user_cfg(code, rec);
     case QYRA_QOVIX_HDC_IOCTL_KMP_HDC_OPEN:
     case QYRA_QOVIX_HDC_IOCTL_KMP_HDC_CLOSE:
         m_st.channel.hdc = code == QYRA_QOVIX_HDC_IOCTL_KMP_HDC_OPEN;
         return 0;
     case HDC_IOCTL_KMP_FEAT_EN:
-        m_st.feat_en.value = take<uint32_t>(rec, 4);
-        m_st.feat_en.count++;
-        return 0;
+        return keep_word(m_st.feat_en, rec);
     case HDC_IOCTL_KMP_FEAT_STAT_GET:
-        put(rec, 4, m_st.feat_stat.value);
-        return 0;
+        return give_word(rec, m_st.feat_stat.value);
     case HDC_IOCTL_KMP_KBD_REPEAT:
-        m_st.kbd_repeat.interval = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, interval));
-        m_st.kbd_repeat.delay = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, delay));
-        m_st.kbd_repeat.count++;
-        return 0;
     case HDC_IOCTL_KMP_KBD_REPEAT_GET:
-        put(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, interval), m_st.kbd_repeat.interval);
-        put(rec, offsetof(sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT, delay), m_st.kbd_repeat.delay);
-        return 0;
+        return kbd_repeat(code, rec);
     case HDC_IOCTL_KMP_CUR_SHAPE_BMP:
         return cursor_bitmap(rec);
     case HDC_IOCTL_KMP_CUR_SHAPE:
         return cursor_select(rec);
     case QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS:
-        m_st.pos.tstamp = take<uint32_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT, tstamp));
-        m_st.pos.x = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT, x));
-        m_st.pos.y = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT, y));
-        m_st.pos.count++;
-        return 0;
     case QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW:
-        m_st.pos_if_new.x = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_IF_NEW_STRUCT, x));
-        m_st.pos_if_new.y = take<uint16_t>(rec, offsetof(sQYRA_QOVIX_HDC_KMP_CUR_POS_IF_NEW_STRUCT, y));
-        m_st.pos_if_new.count++;
-        return 0;
     case QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS:
-        m_st.vis.visible = rec[offsetof(sQYRA_QOVIX_HDC_KMP_CUR_VIS_STRUCT, visible)];
-        m_st.vis.count++;
-        return 0;
+        return pointer(code, rec);
     case HDC_IOCTL_KMP_CUR_IDLE_HIDE:
-        m_st.idle_hide.value = take<uint32_t>(rec, 4);
-        m_st.idle_hide.count++;
-        return 0;
+        return keep_word(m_st.idle_hide, rec);
     case HDC_IOCTL_KMP_CUR_SPD_GET:
-        put(rec, 4, m_st.speed.value);
-        return 0;
+        return give_word(rec, m_st.speed.value);
     case HDC_IOCTL_KMP_CUR_SPD_SET:
-        m_st.speed.value = take<uint32_t>(rec, 4);
-        m_st.speed.count++;
-        return 0;
+        return keep_word(m_st.speed, rec);
     case HDC_IOCTL_KMP_LAST_STAT:
-        memcpy(rec.data(), &m_st.last_stat, sizeof m_st.last_stat);
-        return 0;
+        return give(rec, m_st.last_stat);
     case HDC_IOCTL_KMP_DISP_TOPO_SET:
-        memcpy(&m_st.ptr_layout.rec, rec.data(), rec.size());
-        m_st.ptr_layout.dev = (uint8_t)(dev + 1);
-        m_st.ptr_layout.count++;
-        return 0;
-    case HDC_IOCTL_KMP_DRIVER_CFG_SET: {
-        uint32_t type = take<uint32_t>(rec, 0), setting = take<uint32_t>(rec, 4);
-        if (type == QYRA_QOVIX_HDC_KMP_DRIVER_CFG_CUR_EVT_ALG)
-            m_st.driver_cfg.evt_alg = setting;
-        else if (type == QYRA_QOVIX_HDC_KMP_DRIVER_CFG_LOCAL_TABLET)
-            m_st.driver_cfg.tablet = setting;
-        else
-            return EINVAL;
-        m_st.driver_cfg.count++;
-        return 0;
-    }
+        return keep(m_st.ptr_layout, dev, rec);
+    case HDC_IOCTL_KMP_DRIVER_CFG_SET:
+        return driver_cfg(rec);
     case HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB:
         m_st.zumi.proc_new_tab++;
         return 0;

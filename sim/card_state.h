@@ -151,6 +151,14 @@ private:
     int local_var(uint32_t code, std::vector<uint8_t> &rec);
     int cursor_bitmap(std::vector<uint8_t> &rec);
     int cursor_select(std::vector<uint8_t> &rec);
+    int channel_ctrl(const std::vector<uint8_t> &rec);
+    int kmp_context(std::vector<uint8_t> &rec);
+    int topo_get(std::vector<uint8_t> &rec);
+    int cache_topo_get(std::vector<uint8_t> &rec);
+    int img_user_cfg(uint32_t code, std::vector<uint8_t> &rec);
+    int kbd_repeat(uint32_t code, std::vector<uint8_t> &rec);
+    int pointer(uint32_t code, const std::vector<uint8_t> &rec);
+    int driver_cfg(const std::vector<uint8_t> &rec);
     void session_transition(bool active);
     void disconnect(uint32_t var, uint32_t reason);
     const sSIM_FAULT *fault_apply(uint32_t code, int var, sSIM_ANSWER &ans);
@@ -158,7 +166,8 @@ private:
     // control commands
     std::string cmd_map(const std::vector<std::string> &args);
     std::string cmd_session(const std::vector<std::string> &args);
-    std::string cmd_set(const std::string &record, int slot, const std::vector<std::string> &args, size_t first);
+    std::string cmd_set(const std::string &record, int slot, const std::vector<std::string> &args,
+                        size_t first);
     std::string cmd_get(const std::vector<std::string> &args);
     std::string cmd_fault(const std::vector<std::string> &args);
     std::string cmd_absent(const std::vector<std::string> &args);

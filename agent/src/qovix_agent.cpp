@@ -24,6 +24,7 @@
 #include "qyra_log.h"
 #include "qyra_netif.h"
 #include "qyra_qovix_link.h"
+#include "qyra_stdfds.h"
 
 wxBEGIN_EVENT_TABLE(cQYRA_QOVIX_AGENT, wxApp)
     EVT_END_SESSION(cQYRA_QOVIX_AGENT::evt_end_session)
@@ -109,6 +110,54 @@ void wx_assert_handler(const wxString &file, int line, const wxString &func,
                    mb(func).c_str(), line, mb(cond).c_str(), mb(msg).c_str());
 }
 
+// Toolkit log messages (warnings about a settings file, say) go to standard
+// error, that is the log file, never to the toolkit's message boxes that
+// nobody sees in a hidden agent.
+void log_to_stderr()
+{
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+}
+
+// A file must be a regular one (a directory, a device or a FIFO would be read
+// for ever or not at all); else an error line under `caller`.
+bool is_regular_file(const std::string &path, const char *caller)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return true;
+    qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller, "%s is not a regular file", path.c_str());
+    return false;
+}
+
+// Opens the lock file read-write: an existing file without O_CREAT (in the
+// sticky /tmp, fs.protected_regular refuses O_CREAT on another user's file),
+// else a new file, made 0666 through its descriptor whatever the umask, so
+// that after this agent has gone the next one, of any user, can take it over.
+// A link in its place is never followed.
+int lock_file_open(const char *caller)
+{
+    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        int fd = open(k_lock_file, flags);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = open(k_lock_file, flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            if (fchmod(fd, 0666) != 0) {
+                int e = errno;
+                qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller,
+                               "Unable to give lockfile %s mode 0666, code %d (%s)", k_lock_file,
+                               e, strerror(e));
+            }
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+        // Another agent made it in between: open that one.
+    }
+    return -1;
+}
+
 // The toolkit's display went away: the X session has ended.
 int x_io_error_handler(Display *)
 {
@@ -121,8 +170,14 @@ cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
     : m_log(nullptr), m_frame(nullptr), m_lock_fd(-1), m_lock_held(false), m_lock_dev(0),
       m_lock_ino(0)
 {
+    // Before anything else opens a file: descriptors 0 to 2 on /dev/null
+    // when started with any of them closed, so that no log line reaches the
+    // lock file or a card device.
+    qyra_std_fds_ensure();
     // Started by the daemon with umask 0 (and as root when nobody is logged
-    // in): files this process creates are not to be world-writable.
+    // in): files this process creates are not world-writable unless made so
+    // on purpose (the lock file and the log file, which every user's agent
+    // shares).
     umask(022);
     // Lines of the info output reach the log file whole and in order with the
     // log lines, which are written straight to the descriptor.
@@ -132,19 +187,22 @@ cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
     // Toolkit assertions and errors go to the log, never to dialogs that
     // nobody sees in a hidden agent.
     wxSetAssertHandler(wx_assert_handler);
-    delete wxLog::SetActiveTarget(new wxLogStderr());
+    log_to_stderr();
     // Once only: a second call switches the handling off again.
     wxHandleFatalExceptions(true);
 }
 
 cQYRA_QOVIX_AGENT::~cQYRA_QOVIX_AGENT()
 {
-    lock_file_release();
+    lock_file_release(__func__);
     QYRA_LOG_DBG("End");
 }
 
 bool cQYRA_QOVIX_AGENT::OnInit()
 {
+    // The toolkit's start-up deleted the target set in the constructor once
+    // the application existed; its next message would make a GUI target.
+    log_to_stderr();
     m_log_level = QYRA_LOG_LEVEL_NONE;
     qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
 
@@ -279,7 +337,7 @@ bool cQYRA_QOVIX_AGENT::OnInit()
     SetVendorName("Velmarin Corporation");
     SetAppName(k_frame_title);
 
-    if (!lock_file_take()) {
+    if (!lock_file_take(__func__)) {
         m_frame->Destroy();
         m_frame = nullptr;
         return false;
@@ -323,22 +381,24 @@ void cQYRA_QOVIX_AGENT::OnFatalException()
         m_frame->end_session();
     // The process aborts next: the next agent, maybe another user's, must not
     // find this one's lock file in its way.
-    lock_file_release();
+    lock_file_release(__func__);
     wxApp::OnExit();
 }
 
-bool cQYRA_QOVIX_AGENT::lock_file_take()
+bool cQYRA_QOVIX_AGENT::lock_file_take(const char *caller)
 {
     wxLogNull no_log;
-    m_lock_fd = open(k_lock_file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    m_lock_fd = lock_file_open(caller);
     if (m_lock_fd < 0) {
         int e = errno;
-        QYRA_LOG_ERR("Unable to open lockfile %s, code %d (%s)", k_lock_file, e, strerror(e));
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller, "Unable to open lockfile %s, code %d (%s)",
+                       k_lock_file, e, strerror(e));
     } else {
         struct stat st;
         if (fstat(m_lock_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-            QYRA_LOG_ERR("Unable to open lockfile %s: not a regular file with one link",
-                         k_lock_file);
+            qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller,
+                           "Unable to open lockfile %s: not a regular file with one link",
+                           k_lock_file);
             close(m_lock_fd);
             m_lock_fd = -1;
         } else {
@@ -354,7 +414,8 @@ bool cQYRA_QOVIX_AGENT::lock_file_take()
 
     if (lockf(m_lock_fd, F_TLOCK, 0) != 0) {
         int e = errno;
-        QYRA_LOG_ERR("Unable to lock lockfile %s, code %d (%s)", k_lock_file, e, strerror(e));
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller, "Unable to lock lockfile %s, code %d (%s)",
+                       k_lock_file, e, strerror(e));
         error_box("Could not start the agent. Another instance of the agent is already running or "
                   "the last instance of the agent did not exit properly. Close the other instance "
                   "or delete the file '/tmp/qovixhostsw.pid' and try again.");
@@ -367,12 +428,13 @@ bool cQYRA_QOVIX_AGENT::lock_file_take()
     int len = snprintf(text, sizeof text, "%d\n", (int)getpid());
     if (ftruncate(m_lock_fd, 0) != 0 || pwrite(m_lock_fd, text, (size_t)len, 0) != len) {
         int e = errno;
-        QYRA_LOG_ERR("Unable to write lockfile %s, code %d (%s)", k_lock_file, e, strerror(e));
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller, "Unable to write lockfile %s, code %d (%s)",
+                       k_lock_file, e, strerror(e));
     }
     return true;
 }
 
-void cQYRA_QOVIX_AGENT::lock_file_release()
+void cQYRA_QOVIX_AGENT::lock_file_release(const char *caller)
 {
     if (m_lock_fd == -1)
         return;
@@ -384,13 +446,15 @@ void cQYRA_QOVIX_AGENT::lock_file_release()
             unlink(k_lock_file);
         if (lockf(m_lock_fd, F_ULOCK, 0) != 0) {
             int e = errno;
-            QYRA_LOG_ERR("Unable to unlock lockfile %s, code %d (%s)", k_lock_file, e,
-                         strerror(e));
+            qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller,
+                           "Unable to unlock lockfile %s, code %d (%s)", k_lock_file, e,
+                           strerror(e));
         }
     }
     if (close(m_lock_fd) != 0) {
         int e = errno;
-        QYRA_LOG_ERR("Error closing lockfile %s, code %d (%s)", k_lock_file, e, strerror(e));
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller, "Error closing lockfile %s, code %d (%s)",
+                       k_lock_file, e, strerror(e));
     }
     m_lock_fd = -1;
     m_lock_held = false;
@@ -469,7 +533,7 @@ void cQYRA_QOVIX_AGENT::x_session_lost()
         m_frame->m_xdisplay = nullptr;
     wxCloseEvent event(wxEVT_END_SESSION);
     evt_end_session(event);
-    lock_file_release();
+    lock_file_release(__func__);
     fflush(stdout);
     fflush(stderr);
     _exit(0);
@@ -499,7 +563,7 @@ int cQYRA_QOVIX_AGENT::is_twinview_enabled()
 bool cQYRA_QOVIX_AGENT::is_global_config_file_ok(const wxString &path)
 {
     std::string p = mb(path);
-    if (access(p.c_str(), R_OK) == 0)
+    if (access(p.c_str(), R_OK) == 0 && is_regular_file(p, __func__))
         return true;
     QYRA_LOG_ERR("Unable to read from file %s", p.c_str());
     return false;
@@ -517,7 +581,7 @@ bool cQYRA_QOVIX_AGENT::is_local_config_file_ok(const wxString &path)
         return false;
     }
     if (access(p.c_str(), F_OK) == 0) {
-        if (access(p.c_str(), W_OK) == 0)
+        if (access(p.c_str(), W_OK) == 0 && is_regular_file(p, __func__))
             return true;
         QYRA_LOG_ERR("Unable to write the local config file %s", p.c_str());
         return false;

@@ -39,11 +39,13 @@ public:
     int m_lock_fd;
 
 private:
-    // Opens, locks and fills the lock file; false after its error box.
-    bool lock_file_take();
+    // Opens, locks and fills the lock file; false after its error box. Lines
+    // are logged under `caller`.
+    bool lock_file_take(const char *caller);
     // Removes the lock file when this instance holds it and the path still
-    // names the file it locked, then unlocks and closes it.
-    void lock_file_release();
+    // names the file it locked, then unlocks and closes it. Lines are logged
+    // under `caller`.
+    void lock_file_release(const char *caller);
 
     bool m_lock_held;
     dev_t m_lock_dev;

@@ -35,17 +35,18 @@ int cQOVIX_AGENT_LOG::logsize()
     return mb;
 }
 
-void cQOVIX_AGENT_LOG::rotate()
+void cQOVIX_AGENT_LOG::rotate(const char *caller)
 {
     // The files are renamed directly; the lines show the equivalent commands.
     for (int c = QYRA_LOGFILE_CHAIN - 1; c >= 1; c--) {
         char from[400];
         char to[400];
-        if (qyra_logfile_path(from, sizeof from, m_log_dir, c - 1) == 0 &&
-            qyra_logfile_path(to, sizeof to, m_log_dir, c) == 0)
-            QYRA_LOG_DBG("mv \"%s\" \"%s\"", from, to);
+        if (qyra_logfile_path(from, sizeof from, m_log_dir, c - 1, QYRA_LOGFILE_NAME,
+                              caller) == 0 &&
+            qyra_logfile_path(to, sizeof to, m_log_dir, c, QYRA_LOGFILE_NAME, caller) == 0)
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, caller, "mv \"%s\" \"%s\"", from, to);
     }
-    qyra_logfile_rotate(m_log_dir);
+    qyra_logfile_rotate(m_log_dir, QYRA_LOGFILE_NAME, caller);
 }
 
 int cQOVIX_AGENT_LOG::init_log(int level)
@@ -65,7 +66,7 @@ int cQOVIX_AGENT_LOG::init_log(int level)
 
     if (logsize() > m_log_file_size) {
         QYRA_LOG_DBG("logfile: %s exceeds max size, recreating.", m_log_file);
-        rotate();
+        rotate(__func__);
     }
 
     int fd = qyra_logfile_open(m_log_file);

@@ -24,7 +24,8 @@ public:
     const char *log_file() const { return m_log_file; }
 
 private:
-    void rotate();
+    // Shifts the chain down; lines are logged under `caller`.
+    void rotate(const char *caller);
 
     char m_log_file[400];
     char m_log_dir[400];

@@ -113,15 +113,20 @@ void cQYRA_CFG::read_int_setting(const wxString &key, const wxString &group,
         *out = read_int_in(fallback, key, def);
 }
 
-// One integer key of one group; a missing key, a non-number or a number
-// outside the int range reads as `missing`.
-int cQYRA_CFG::read_int_in(const wxString &group, const wxString &key, int missing)
+// One integer key of the current group; a missing key, a non-number or a
+// number outside the int range reads as `missing`.
+int cQYRA_CFG::read_int(const wxString &key, int missing)
 {
     long value = missing;
-    m_config->SetPath(group);
     if (!m_config->Read(key, &value, (long)missing) || value < INT_MIN || value > INT_MAX)
         return missing;
     return (int)value;
+}
+
+int cQYRA_CFG::read_int_in(const wxString &group, const wxString &key, int missing)
+{
+    m_config->SetPath(group);
+    return read_int(key, missing);
 }
 
 void cQYRA_CFG::read_int_setting_in(const wxString &key, const wxString &group_fmt,
@@ -140,10 +145,7 @@ void cQYRA_CFG::feature_get(const sQYRA_CFG_FEATURE &feat, const char *mac, int 
     if (!is_client_mac_ok(mac)) {
         // Only the workstation-wide value or the default applies.
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, caller, "%s", k_bad_mac);
-        long value = feat.def;
-        m_config->SetPath(k_root_group);
-        m_config->Read(feat.key, &value, (long)feat.def);
-        *out = (int)value;
+        *out = read_int_in(k_root_group, feat.key, feat.def);
         return;
     }
     read_int_setting(feat.key, wxString::Format("/%s/Features", mac), k_root_group, feat.sentinel,
@@ -281,22 +283,18 @@ void cQYRA_CFG::get_monitor_info(const char *mac, unsigned n, wxString &vendor,
     vendor.clear();
     product.clear();
     serial.clear();
-    long sx = 0, sy = 0, px = 0, py = 0, mon = 255;
+    *size_x = *size_y = *pos_x = *pos_y = 0;
+    *monitor = 255;
     if (client_path_set(mac, wxString::Format("/Monitors/Monitor%u", n), __func__)) {
         m_config->Read("VendorID", &vendor, wxString());
         m_config->Read("ProductID", &product, wxString());
         m_config->Read("SerialNumber", &serial, wxString());
-        m_config->Read("SizeX", &sx, 0L);
-        m_config->Read("SizeY", &sy, 0L);
-        m_config->Read("PositionX", &px, 0L);
-        m_config->Read("PositionY", &py, 0L);
-        m_config->Read("Mon", &mon, 255L);
+        *size_x = read_int("SizeX", 0);
+        *size_y = read_int("SizeY", 0);
+        *pos_x = read_int("PositionX", 0);
+        *pos_y = read_int("PositionY", 0);
+        *monitor = read_int("Mon", 255);
     }
-    *size_x = (int)sx;
-    *size_y = (int)sy;
-    *pos_x = (int)px;
-    *pos_y = (int)py;
-    *monitor = (int)mon;
     QYRA_LOG_DBG("end: num %d sz %dx%d pos %d,%d monitor %d", (int)n, *size_x, *size_y, *pos_x,
                  *pos_y, *monitor);
 }
@@ -322,13 +320,11 @@ void cQYRA_CFG::set_monitor_info(const char *mac, unsigned n, const wxString &ve
 
 void cQYRA_CFG::get_monitor_screen_counts(const char *mac, int *monitors, int *screens)
 {
-    long m = 0, s = 0;
+    *monitors = *screens = 0;
     if (client_path_set(mac, "/Monitors", __func__)) {
-        m_config->Read("MonitorCount", &m, 0L);
-        m_config->Read("ScreenCount", &s, 0L);
+        *monitors = read_int("MonitorCount", 0);
+        *screens = read_int("ScreenCount", 0);
     }
-    *monitors = (int)m;
-    *screens = (int)s;
     QYRA_LOG_DBG("end: # monitors %d # screens %d", *monitors, *screens);
 }
 

@@ -69,6 +69,9 @@ public:
     static bool is_client_mac_ok(const char *mac);
 
 private:
+    // An integer key (of the current group, or of `group`); a missing key, a
+    // non-number or a number outside the int range reads as `missing`.
+    int read_int(const wxString &key, int missing);
     int read_int_in(const wxString &group, const wxString &key, int missing);
     // The read rule for one feature key of a client; `caller` names the
     // function in the error line of a MAC that may not name a group.

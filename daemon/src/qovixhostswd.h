@@ -14,6 +14,11 @@
 void daemonize();
 void daemon_handler(int signum);
 
+// The login state of a pass from `who -u` (1 logged in, 0 not, -1 unknown),
+// the name in user. confirmed (QYRA_USER_NAME_SIZE bytes) is the last user
+// seen logged in and cleared when nobody is: an unknown state falls back on
+// it (1 with that name); with none confirmed it stays -1.
+int login_state_get(char *user, char *confirmed);
 // Start delay and X authority delay of a pass from the previous and the
 // current login state (1 logged in, 0 not).
 void pass_delays_get(int prev, int now, const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config,

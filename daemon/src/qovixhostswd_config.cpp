@@ -27,6 +27,13 @@ namespace {
 // A line is read up to 499 characters; the rest of a longer one comes as a
 // line of its own.
 constexpr int k_line_size = 500;
+// The table indices of the two directories.
+constexpr int k_idx_log_dir = 1;
+constexpr int k_idx_hsw_path = 7;
+constexpr size_t k_dir_max = sizeof(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT::LogDirLocation) - 1;
+static_assert(sizeof(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT::HostSWPath) ==
+                  sizeof(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT::LogDirLocation),
+              "both directory fields take the same length");
 
 bool is_blank(char c)
 {
@@ -74,6 +81,21 @@ int config_int_parse(const char *text)
     return (int)number;
 }
 
+// A directory longer than its record field is refused whole: cut short it
+// would name another directory. The entry keeps its previous value.
+bool config_text_fits(int idx, const char *key, const char *value)
+{
+    if (idx != k_idx_log_dir && idx != k_idx_hsw_path)
+        return true;
+    size_t len = strlen(value);
+    if (len <= k_dir_max)
+        return true;
+    qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_config",
+                   "%s value of %zu characters is longer than %zu, previous value kept", key,
+                   len, k_dir_max);
+    return false;
+}
+
 void config_entry_set(int idx, const char *key, const char *value)
 {
     sQYRA_HOSTSW_DAEMON_CONFIG_ENTRY_STRUCT &entry = config_lookup_table[idx];
@@ -85,11 +107,15 @@ void config_entry_set(int idx, const char *key, const char *value)
             entry.value = config_int_parse(value);
         break;
     case QYRA_HOSTSW_DAEMON_CONFIG_TEXT:
-        snprintf(entry.text, sizeof entry.text, "%s", value ? value : "");
+        if (!value)
+            value = "";
+        if (config_text_fits(idx, key, value))
+            snprintf(entry.text, sizeof entry.text, "%s", value);
         break;
     default:
-        QYRA_LOG_ERR("Illegal type %d in lookup table at index %d field %s", entry.type, idx,
-                     key);
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_config",
+                       "Illegal type %d in lookup table at index %d field %s", entry.type, idx,
+                       key);
         break;
     }
 }
@@ -97,20 +123,8 @@ void config_entry_set(int idx, const char *key, const char *value)
 void config_file_read(FILE *file)
 {
     char line[k_line_size];
-    while (fgets(line, sizeof line, file)) {
-        char *key = nullptr;
-        char *value = nullptr;
-        if (!config_line_split(line, &key, &value))
-            continue;
-        QYRA_LOG_DBG("Processing field name: %s", key);
-        int idx = get_field_name_index(key);
-        if (idx < 0) {
-            QYRA_LOG_DBG("returned idx %d, skipping line: %s", idx, key);
-            continue;
-        }
-        QYRA_LOG_DBG("value = %s", value ? value : "");
-        config_entry_set(idx, key, value);
-    }
+    while (fgets(line, sizeof line, file))
+        config_line_process(line);
 }
 
 // Copies the text, cut to the field, and zero-fills the rest of the field.
@@ -125,13 +139,14 @@ void config_from_table(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT *config)
 {
     const sQYRA_HOSTSW_DAEMON_CONFIG_ENTRY_STRUCT *t = config_lookup_table;
     config->DaemonEnable = t[0].value;
-    config_text_copy(config->LogDirLocation, sizeof config->LogDirLocation, t[1].text);
+    config_text_copy(config->LogDirLocation, sizeof config->LogDirLocation,
+                     t[k_idx_log_dir].text);
     config->LogFileSize = t[2].value;
     config->DaemonLogLevel = t[3].value;
     config->DaemonStartDelay = t[4].value;
     config->HostSWLogLevel = t[5].value;
     config_text_copy(config->HostSWOptions, sizeof config->HostSWOptions, t[6].text);
-    config_text_copy(config->HostSWPath, sizeof config->HostSWPath, t[7].text);
+    config_text_copy(config->HostSWPath, sizeof config->HostSWPath, t[k_idx_hsw_path].text);
     config->HostSWLoginStartDelay = t[8].value;
     config->HostSWRestartDelay = t[9].value;
     config->DaemonXAuthDelay = t[10].value;
@@ -139,6 +154,23 @@ void config_from_table(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT *config)
 }
 
 } // namespace
+
+void config_line_process(char *line)
+{
+    char *key = nullptr;
+    char *value = nullptr;
+    if (!config_line_split(line, &key, &value))
+        return;
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_config", "Processing field name: %s", key);
+    int idx = get_field_name_index(key);
+    if (idx < 0) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_config", "returned idx %d, skipping line: %s",
+                       idx, key);
+        return;
+    }
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_config", "value = %s", value ? value : "");
+    config_entry_set(idx, key, value);
+}
 
 void get_config(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT *config, const char *path)
 {

@@ -44,6 +44,10 @@ extern sQYRA_HOSTSW_DAEMON_CONFIG_ENTRY_STRUCT config_lookup_table[QYRA_HOSTSW_D
 // from the table.
 void get_config(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT *config,
                 const char *path = QYRA_HOSTSW_DAEMON_CONFIG_FILE);
+// One line of the file as read (at most 499 characters, split in place):
+// comments and lines without a key are skipped, an unknown key is logged and
+// skipped, a known key sets its entry.
+void config_line_process(char *line);
 // The table index of the key, or -1.
 int get_field_name_index(const char *key);
 // Three info lines with the record (DaemonRootQovixAgent is not logged).

@@ -1,6 +1,7 @@
 #include "qovixhostswd_log.h"
 
 #include <climits>
+#include <string>
 #include <cstring>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -35,6 +36,32 @@ void existing_file_share(const char *path)
     close(fd);
 }
 
+// The directory the agent of every user appends to and rotates in. Only a
+// directory made here is opened up to all (0777): an existing one (/tmp, /run,
+// "/" through "tmp/..") keeps its mode. When other users cannot write to it
+// the agent of a logged-in user cannot log there: said once per directory.
+void log_dir_share(const char *dir, bool created)
+{
+    static std::string s_warned;
+    if (created) {
+        qyra_logfile_dir_share(dir);
+        return;
+    }
+    std::string path = std::string("/") + dir;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & S_IWOTH)) {
+        s_warned.clear();
+        return;
+    }
+    if (s_warned == path)
+        return;
+    s_warned = path;
+    qyra_log_write(QYRA_LOG_LEVEL_ERROR, "init_logging",
+                   "Warning: log directory %s is not writable by other users; create it "
+                   "with mode 0777 or let the daemon create it",
+                   path.c_str());
+}
+
 } // namespace
 
 int init_logging(int level, const char *dir, const char *name, int max_mb)
@@ -43,8 +70,9 @@ int init_logging(int level, const char *dir, const char *name, int max_mb)
         QYRA_LOG_ERR("Error using log directory %s", dir ? dir : "");
         return QYRA_STATUS_FAILURE;
     }
-    // Parents 0755; the directory itself is opened up below.
-    qyra_logfile_dir_make(dir);
+    // Parents 0755; the directory itself is opened up below when made here.
+    bool created = false;
+    qyra_logfile_dir_make(dir, &created);
     m_log_level = level > QYRA_LOG_LEVEL_DEBUG ? QYRA_LOG_LEVEL_ERROR : level;
 
     char path[PATH_MAX];
@@ -77,7 +105,7 @@ int init_logging(int level, const char *dir, const char *name, int max_mb)
     else if (path_rv == 0)
         existing_file_share(path);
     // The agent rotates the chain too.
-    qyra_logfile_dir_share(dir);
+    log_dir_share(dir, created);
     QYRA_LOG_INFO("success: level %d, file %s", level, path_rv == 0 ? path : dir);
     return 0;
 }

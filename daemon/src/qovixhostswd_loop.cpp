@@ -19,28 +19,6 @@ const char k_main[] = "main";
 const char k_xauth_mask[] = "********";
 const char k_login_screen[] = "(unknown";
 
-// The login state of this pass. A check that could not run (-1) falls back on
-// the last user confirmed logged in; with none, nothing runs this pass (-1).
-int login_state_get(char *user, char *confirmed)
-{
-    int now = is_user_logged_in_locally(user);
-    if (now == 1) {
-        snprintf(confirmed, QYRA_USER_NAME_SIZE, "%s", user);
-        return 1;
-    }
-    // After a logout nobody is confirmed any more: an unknown state must not
-    // bring back a user who has left the display.
-    if (now == 0)
-        confirmed[0] = '\0';
-    if (now < 0 && confirmed[0] != '\0') {
-        snprintf(user, QYRA_USER_NAME_SIZE, "%s", confirmed);
-        qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main,
-                       "login state unknown, keeping the last user logged in: %s", user);
-        return 1;
-    }
-    return now;
-}
-
 int log_open(const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config)
 {
     return init_logging(config.DaemonLogLevel, config.LogDirLocation, QYRA_LOGFILE_NAME,
@@ -93,6 +71,26 @@ int agent_run(int now, const char *user, const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT
 }
 
 } // namespace
+
+int login_state_get(char *user, char *confirmed)
+{
+    int now = is_user_logged_in_locally(user);
+    if (now == 1) {
+        snprintf(confirmed, QYRA_USER_NAME_SIZE, "%s", user);
+        return 1;
+    }
+    // After a logout nobody is confirmed any more: an unknown state must not
+    // bring back a user who has left the display.
+    if (now == 0)
+        confirmed[0] = '\0';
+    if (now < 0 && confirmed[0] != '\0') {
+        snprintf(user, QYRA_USER_NAME_SIZE, "%s", confirmed);
+        qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main,
+                       "login state unknown, keeping the last user logged in: %s", user);
+        return 1;
+    }
+    return now;
+}
 
 void pass_delays_get(int prev, int now, const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config,
                      int *start_delay, int *xauth_delay)

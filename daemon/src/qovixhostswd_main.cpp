@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "qovixhostswd_lock.h"
 #include "qovixhostswd_log.h"
 #include "qovixhostswd_run.h"
 #include "qovixhostswd_sigsafe.h"
 #include "qyra_logfile.h"
+#include "qyra_stdfds.h"
 
 namespace {
 
@@ -40,25 +42,12 @@ void signal_set(int sig, void (*handler)(int))
     exit(0);
 }
 
-// The lock file holds the daemon's pid for as long as it runs.
-void daemon_lock_take()
+// The lock file holds the daemon's pid for as long as it runs; the descriptor
+// stays open (and locked) for the life of the daemon.
+void daemon_lock_hold()
 {
-    const char *path = QYRA_HOSTSW_DAEMON_LOCK_FILE;
-    int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) {
-        QYRA_LOG_ERR("Unable to open lockfile %s, code %d (%s)", path, errno, strerror(errno));
+    if (daemon_lock_take(QYRA_HOSTSW_DAEMON_LOCK_FILE) < 0)
         exit(1);
-    }
-    if (lockf(fd, F_TLOCK, 0) < 0) {
-        QYRA_LOG_ERR("Unable to lock lockfile %s, code %d (%s)", path, errno, strerror(errno));
-        exit(1);
-    }
-    // A stale longer pid must not leave digits behind.
-    char text[32];
-    int len = snprintf(text, sizeof text, "%d\n", (int)getpid());
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, text, (size_t)len, 0) != len)
-        QYRA_LOG_ERR("Unable to write lockfile %s, code %d (%s)", path, errno, strerror(errno));
-    // The descriptor stays open (and locked) for the life of the daemon.
 }
 
 void daemon_stdio_set()
@@ -100,7 +89,7 @@ void daemonize()
     if (getppid() == 1) {
         // Started by init or a service manager: no fork, but still one daemon
         // at a time, and the start script's status must reach the loop.
-        daemon_lock_take();
+        daemon_lock_hold();
         signal_set(SIGCHLD, SIG_DFL);
         return;
     }
@@ -126,7 +115,7 @@ void daemonize()
         daemon_parent_wait(old_mask);
 
     pid_t parent = getppid();
-    daemon_lock_take();
+    daemon_lock_hold();
     // SIGCHLD stays at its default: the stop path needs the start script's
     // status. SIGUSR1 and SIGALRM keep the handler.
     signal_set(SIGCHLD, SIG_DFL);
@@ -153,7 +142,12 @@ void daemonize()
 
 int main()
 {
+    // Before anything opens a file: a closed standard output would make the
+    // card's device descriptor 1, and every log line would go into it.
+    int fds_rv = qyra_std_fds_ensure();
     qyra_log_init('d', QYRA_LOG_LEVEL_INFO);
+    if (fds_rv != QYRA_STATUS_OK)
+        QYRA_LOG_ERR("unable to open /dev/null on the standard descriptors");
     cQYRA_QOVIX_LINK link;
     QYRA_LOG_INFO("qovixhostswd daemon version %s", QOVIX_HOSTSW_VERSION);
     char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;

@@ -11,6 +11,10 @@
 namespace {
 
 const char k_xauth_key[] = "XAUTHORITY=";
+// The X authority script's output is read in pieces of at most this many
+// bytes: the longest value handed on, its key and room to tell a value that is
+// too long. The rest of a longer line is read and dropped, only counted.
+constexpr size_t k_xauth_piece = 2 * QYRA_HOSTSW_XAUTH_SIZE;
 
 std::vector<char *> argv_make(const std::vector<std::string> &args)
 {
@@ -21,26 +25,52 @@ std::vector<char *> argv_make(const std::vector<std::string> &args)
     return argv;
 }
 
-// Keeps only the X authority lines' length out of the log: the value may be
-// a secret cookie.
-void xauth_line_take(char *line, char *xauth)
+} // namespace
+
+bool bounded_line_read(FILE *in, char *buf, size_t size, size_t *len)
 {
-    size_t len = strlen(line);
-    if (len > 0 && line[len - 1] == '\n')
-        line[--len] = '\0';
+    if (!fgets(buf, (int)size, in))
+        return false;
+    size_t kept = strlen(buf);
+    bool ended = kept > 0 && buf[kept - 1] == '\n';
+    if (ended)
+        buf[--kept] = '\0';
+    *len = kept;
+    if (ended || kept + 1 < size)
+        return true;
+    // Over-long: the rest up to the newline is dropped, only counted.
+    int c;
+    while ((c = getc(in)) != EOF && c != '\n')
+        (*len)++;
+    return true;
+}
+
+namespace {
+
+// Keeps only the X authority lines' length out of the log: the value may be
+// a secret cookie. len is the length of the whole line, of which line holds
+// the first part when it was too long to keep.
+void xauth_line_take(const char *line, size_t len, char *xauth)
+{
+    size_t kept = strlen(line);
     if (!strstr(line, k_xauth_key)) {
-        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "%s", line);
+        if (kept == len)
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "%s", line);
+        else
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
+                           "line of %zu characters dropped", len);
         return;
     }
     qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
                    "X authority line of %zu characters", len);
     const char *eq = strchr(line, '=');
-    if (!eq || eq[1] == '\0')
+    if (!eq || (size_t)(eq - line) + 1 >= len)
         return;
     // A value that does not fit is refused whole, never handed on cut short.
-    if (strlen(eq + 1) >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
+    size_t value_len = len - (size_t)(eq + 1 - line);
+    if (value_len >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_xauthority",
-                       "XAUTHORITY value of %zu characters is too long, ignored", strlen(eq + 1));
+                       "XAUTHORITY value of %zu characters is too long, ignored", value_len);
         return;
     }
     snprintf(xauth, QYRA_HOSTSW_XAUTH_SIZE, "%s", eq + 1);
@@ -160,13 +190,11 @@ void get_xauthority(int seconds, char xauth[QYRA_HOSTSW_XAUTH_SIZE],
     }
     FILE *out = fdopen(fd, "r");
     if (out) {
-        // Whole lines, however long: a long line read in pieces would cut
-        // the value and show its tail in the log.
-        char *line = nullptr;
-        size_t cap = 0;
-        while (getline(&line, &cap, out) >= 0)
-            xauth_line_take(line, xauth);
-        free(line);
+        // However long a line, no more than one piece of it is held.
+        char line[k_xauth_piece];
+        size_t len = 0;
+        while (bounded_line_read(out, line, sizeof line, &len))
+            xauth_line_take(line, len, xauth);
         fclose(out);
     } else {
         close(fd);

@@ -4,6 +4,7 @@
 // every value in it is quoted.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ int run_cmd(const std::vector<std::string> &argv, const std::string &shown);
 // "XAUTHORITY=" line in xauth; a failed run keeps the previous value.
 void get_xauthority(int seconds, char xauth[QYRA_HOSTSW_XAUTH_SIZE],
                     const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config);
+
+// Reads one line into buf (size bytes, zero-terminated, its newline dropped)
+// holding no more than buf: the rest of a longer line is read and dropped.
+// *len is the whole line's length without its newline. Returns false at the
+// end of the stream.
+bool bounded_line_read(FILE *in, char *buf, size_t size, size_t *len);
 
 // Sleeps that many seconds; 0 or less sleeps not at all.
 void daemon_sleep(int seconds);

@@ -86,22 +86,30 @@ int who_output_read(FILE *out, char *user)
         qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
                        "'who -u' data: %s", line);
 #endif
-        int display = 0;
-        if (display_line_parse(line, user, &display)) {
-            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
-                           "user %s logged in locally :%d", user, display);
-            return strncmp(user, k_login_screen, sizeof k_login_screen - 1) == 0 ? 0 : 1;
-        }
-        if (terminal_line_parse(line, user)) {
-            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
-                           "user %s logged in locally", user);
-            return 1;
-        }
+        int result = who_line_check(line, user);
+        if (result >= 0)
+            return result;
     }
     return 0;
 }
 
 } // namespace
+
+int who_line_check(const char *line, char user[QYRA_USER_NAME_SIZE])
+{
+    int display = 0;
+    if (display_line_parse(line, user, &display)) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
+                       "user %s logged in locally :%d", user, display);
+        return strncmp(user, k_login_screen, sizeof k_login_screen - 1) == 0 ? 0 : 1;
+    }
+    if (terminal_line_parse(line, user)) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
+                       "user %s logged in locally", user);
+        return 1;
+    }
+    return -1;
+}
 
 int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
 {

@@ -9,3 +9,8 @@ constexpr int QYRA_USER_NAME_SIZE = 200;
 // 0: nobody is (the login screen holds the display, or no local X login is
 // listed); -1: `who -u` could not be run, user is unchanged.
 int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE]);
+
+// One line of `who -u` output as read (at most 499 characters): 1 a local X
+// login of a user, 0 the login screen holds the display (the name in user in
+// both cases), -1 the line decides nothing (user unchanged).
+int who_line_check(const char *line, char user[QYRA_USER_NAME_SIZE]);

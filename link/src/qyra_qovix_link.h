@@ -143,7 +143,17 @@ private:
                    int (cQYRA_QOVIX_LINK::*avail)(), const char *err_fmt,
                    uint32_t timeout_ms = 0);
     int img_user_cfg_write(const char *func, uint32_t code, uint32_t value);
+    // One keyboard/mouse/pointer request; a failure is logged under `func` as
+    // "<request name> failed (ret=%d)".
+    int kmp_request(const char *func, uint32_t code, void *rec);
+    // A {message id, value} command.
+    int kmp_u32_msg_send(const char *func, uint32_t code, uint32_t msg_id, uint32_t value);
+    // A read whose answer is the word at offset 4 of an all-zero record;
+    // `value` is written only on success.
+    int kmp_u32_get(const char *func, uint32_t code, uint32_t *value);
     int lcur_lkbd_feat_en_set(const char *func, uint32_t enable);
+    // The cache slot the next new bitmap goes to (the cache is not empty).
+    uint8_t bmp_cache_next_slot() const;
     int avail_test(const sQYRA_QOVIX_HMI_AVAIL_MAP_STRUCT &map, unsigned bit) const;
     void hmi_avail_map_log(const char *title, const sQYRA_QOVIX_HMI_AVAIL_MAP_STRUCT &map,
                            const char *const *names, unsigned count);

@@ -113,11 +113,8 @@ void cQYRA_QOVIX_LINK::kmp_pri_ctxt_get()
     sQYRA_QOVIX_HCC_KMP_PRI_CTXT_STRUCT ctxt;
     memset(&ctxt, 0, sizeof ctxt);
     ctxt.req_type = k_kmp_ctxt_req_type;
-    int ret = qovix_ioctl(HCC_IOCTL_KMP_PRI_CTXT_GET, &ctxt);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HCC_IOCTL_KMP_PRI_CTXT_GET failed (ret=%d)", ret);
+    if (kmp_request(__func__, HCC_IOCTL_KMP_PRI_CTXT_GET, &ctxt) != QYRA_STATUS_OK)
         return;
-    }
     m_kmp_pri_ctxt = ctxt;
     m_kmp_pri_ctxt_valid = 1;
 
@@ -191,16 +188,12 @@ int cQYRA_QOVIX_LINK::hdc_open()
 int cQYRA_QOVIX_LINK::hdc_close()
 {
     sQYRA_QOVIX_HCC_KMP_HDC_COMM_CTRL_STRUCT ctrl = {k_hdc_comm_channel, 0};
-    int ret_hcc = qovix_ioctl(QYRA_QOVIX_HCC_IOCTL_KMP_HDC_COMM_CTRL, &ctrl);
-    if (ret_hcc != QYRA_STATUS_OK)
-        QYRA_LOG_ERR("QYRA_QOVIX_HCC_IOCTL_KMP_HDC_COMM_CTRL failed (ret=%d)", ret_hcc);
-    else
+    int ret_hcc = kmp_request(__func__, QYRA_QOVIX_HCC_IOCTL_KMP_HDC_COMM_CTRL, &ctrl);
+    if (ret_hcc == QYRA_STATUS_OK)
         QYRA_LOG_DBG("QYRA_QOVIX_HCC_IOCTL_KMP_HDC_COMM_CTRL okay");
 
-    int ret_hdc = qovix_ioctl(QYRA_QOVIX_HDC_IOCTL_KMP_HDC_CLOSE, nullptr);
-    if (ret_hdc != QYRA_STATUS_OK)
-        QYRA_LOG_ERR("QYRA_QOVIX_HDC_IOCTL_KMP_HDC_CLOSE failed (ret=%d)", ret_hdc);
-    else
+    int ret_hdc = kmp_request(__func__, QYRA_QOVIX_HDC_IOCTL_KMP_HDC_CLOSE, nullptr);
+    if (ret_hdc == QYRA_STATUS_OK)
         QYRA_LOG_DBG("QYRA_QOVIX_HDC_IOCTL_KMP_HDC_CLOSE okay");
 
     return ret_hcc != QYRA_STATUS_OK ? ret_hcc : ret_hdc;
@@ -208,18 +201,40 @@ int cQYRA_QOVIX_LINK::hdc_close()
 
 // ---------------------------------------------------------------- requests
 
+int cQYRA_QOVIX_LINK::kmp_request(const char *func, uint32_t code, void *rec)
+{
+    int ret = qovix_ioctl(code, rec);
+    if (ret != QYRA_STATUS_OK)
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "%s failed (ret=%d)",
+                       qyra_qovix_req_find(code)->name, ret);
+    return ret;
+}
+
+int cQYRA_QOVIX_LINK::kmp_u32_msg_send(const char *func, uint32_t code, uint32_t msg_id,
+                                       uint32_t value)
+{
+    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {msg_id, value};
+    return kmp_request(func, code, &rec);
+}
+
+int cQYRA_QOVIX_LINK::kmp_u32_get(const char *func, uint32_t code, uint32_t *value)
+{
+    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {0, 0};
+    int ret = kmp_request(func, code, &rec);
+    if (ret == QYRA_STATUS_OK)
+        *value = rec.value;
+    return ret;
+}
+
 int cQYRA_QOVIX_LINK::lcur_lkbd_feat_en_set(const char *func, uint32_t enable)
 {
     if (lcur_lkbd_avail() != QYRA_STATUS_OK) {
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "not supported");
         return QYRA_STATUS_NOT_SUPPORTED;
     }
-    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {QYRA_QOVIX_KMP_MSG_FEAT_EN, enable};
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_FEAT_EN, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        qyra_log_write(QYRA_LOG_LEVEL_ERROR, func, "HDC_IOCTL_KMP_FEAT_EN failed (ret=%d)", ret);
+    int ret = kmp_u32_msg_send(func, HDC_IOCTL_KMP_FEAT_EN, QYRA_QOVIX_KMP_MSG_FEAT_EN, enable);
+    if (ret != QYRA_STATUS_OK)
         return ret;
-    }
     qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "%s local cursor and keyboard",
                    enable ? "enabled" : "disabled");
     return QYRA_STATUS_OK;
@@ -241,15 +256,10 @@ int cQYRA_QOVIX_LINK::lcur_lkbd_dev_feat_stat_get(uint32_t *stat)
         QYRA_LOG_ASSERT();
         return QYRA_STATUS_INVALID_ARG;
     }
-    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {0, 0};
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_FEAT_STAT_GET, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_FEAT_STAT_GET failed (ret=%d)", ret);
-        return ret;
-    }
-    *stat = rec.value;
-    QYRA_LOG_DBG("HDC_IOCTL_KMP_FEAT_STAT_GET ok, stat=0x%x", rec.value);
-    return QYRA_STATUS_OK;
+    int ret = kmp_u32_get(__func__, HDC_IOCTL_KMP_FEAT_STAT_GET, stat);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("HDC_IOCTL_KMP_FEAT_STAT_GET ok, stat=0x%x", *stat);
+    return ret;
 }
 
 int cQYRA_QOVIX_LINK::lcur_lkbd_last_stat_get(uint32_t *stat, uint32_t *cnt,
@@ -261,11 +271,9 @@ int cQYRA_QOVIX_LINK::lcur_lkbd_last_stat_get(uint32_t *stat, uint32_t *cnt,
     }
     sQYRA_QOVIX_HDC_KMP_LAST_STAT_STRUCT rec;
     memset(&rec, 0, sizeof rec);
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_LAST_STAT, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_LAST_STAT failed (ret=%d)", ret);
+    int ret = kmp_request(__func__, HDC_IOCTL_KMP_LAST_STAT, &rec);
+    if (ret != QYRA_STATUS_OK)
         return ret;
-    }
     *stat = rec.stat;
     *cnt = rec.cnt;
     *zumi_devs = rec.zumi_devs;
@@ -279,51 +287,39 @@ int cQYRA_QOVIX_LINK::lcur_lkbd_last_stat_get(uint32_t *stat, uint32_t *cnt,
 int cQYRA_QOVIX_LINK::lcur_pointer_location_set(uint32_t tstamp, uint16_t x, uint16_t y)
 {
     sQYRA_QOVIX_HDC_KMP_CUR_POS_STRUCT rec = {QYRA_QOVIX_KMP_MSG_CUR_POS, tstamp, x, y};
-    int ret = qovix_ioctl(QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS set okay, tstamp=%d, x,y=%d,%d", (int)tstamp,
-                 x, y);
-    return QYRA_STATUS_OK;
+    int ret = kmp_request(__func__, QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS, &rec);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS set okay, tstamp=%d, x,y=%d,%d",
+                     (int)tstamp, x, y);
+    return ret;
 }
 
 // Called several times a second by the cursor sync: silent on success.
 int cQYRA_QOVIX_LINK::lcur_pointer_location_set_if_new(uint16_t x, uint16_t y)
 {
     sQYRA_QOVIX_HDC_KMP_CUR_POS_IF_NEW_STRUCT rec = {x, y};
-    int ret = qovix_ioctl(QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW, &rec);
-    if (ret != QYRA_STATUS_OK)
-        QYRA_LOG_ERR("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW failed (ret=%d)", ret);
-    return ret;
+    return kmp_request(__func__, QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW, &rec);
 }
 
 int cQYRA_QOVIX_LINK::lcur_pointer_visibility_set(uint32_t tstamp, uint8_t visible)
 {
     sQYRA_QOVIX_HDC_KMP_CUR_VIS_STRUCT rec = {QYRA_QOVIX_KMP_MSG_CUR_VIS, tstamp,
                                               (uint8_t)(visible ? 1 : 0), {0, 0, 0}};
-    int ret = qovix_ioctl(QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS set okay, tstamp=%d, vis=%d", (int)tstamp,
-                 rec.visible);
-    return QYRA_STATUS_OK;
+    int ret = kmp_request(__func__, QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS, &rec);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS set okay, tstamp=%d, vis=%d",
+                     (int)tstamp, rec.visible);
+    return ret;
 }
 
 int cQYRA_QOVIX_LINK::lkbd_repeat_rates_set(uint16_t delay, uint16_t interval)
 {
     sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT rec = {QYRA_QOVIX_KMP_MSG_KBD_REPEAT, 0, interval,
                                                  delay};
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_KBD_REPEAT, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_KBD_REPEAT failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("HDC_IOCTL_KMP_KBD_REPEAT set okay, delay=%d, int=%d", delay, interval);
-    return QYRA_STATUS_OK;
+    int ret = kmp_request(__func__, HDC_IOCTL_KMP_KBD_REPEAT, &rec);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("HDC_IOCTL_KMP_KBD_REPEAT set okay, delay=%d, int=%d", delay, interval);
+    return ret;
 }
 
 int cQYRA_QOVIX_LINK::lkbd_repeat_rates_get(uint16_t *delay, uint16_t *interval)
@@ -339,11 +335,9 @@ int cQYRA_QOVIX_LINK::lkbd_repeat_rates_get(uint16_t *delay, uint16_t *interval)
     }
     sQYRA_QOVIX_HDC_KMP_KBD_REPEAT_STRUCT rec;
     memset(&rec, 0, sizeof rec);
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_KBD_REPEAT_GET, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_KBD_REPEAT_GET failed (ret=%d)", ret);
+    int ret = kmp_request(__func__, HDC_IOCTL_KMP_KBD_REPEAT_GET, &rec);
+    if (ret != QYRA_STATUS_OK)
         return ret;
-    }
     *delay = rec.delay;
     *interval = rec.interval;
     QYRA_LOG_DBG("HDC_IOCTL_KMP_KBD_REPEAT_GET ok, delay=%d, interval=%d", rec.delay,
@@ -361,15 +355,10 @@ int cQYRA_QOVIX_LINK::lcur_spd_get(uint32_t *speed)
         QYRA_LOG_ERR("not supported");
         return QYRA_STATUS_NOT_SUPPORTED;
     }
-    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {0, 0};
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_CUR_SPD_GET, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_CUR_SPD_GET failed (ret=%d)", ret);
-        return ret;
-    }
-    *speed = rec.value;
-    QYRA_LOG_DBG("HDC_IOCTL_KMP_CUR_SPD_GET ok, speed=%d", (int)rec.value);
-    return QYRA_STATUS_OK;
+    int ret = kmp_u32_get(__func__, HDC_IOCTL_KMP_CUR_SPD_GET, speed);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("HDC_IOCTL_KMP_CUR_SPD_GET ok, speed=%d", (int)*speed);
+    return ret;
 }
 
 int cQYRA_QOVIX_LINK::lcur_spd_set(uint32_t speed)
@@ -400,14 +389,11 @@ int cQYRA_QOVIX_LINK::lcur_idle_hide_set(uint32_t value)
         QYRA_LOG_DBG("not supported");
         return QYRA_STATUS_NOT_SUPPORTED;
     }
-    sQYRA_QOVIX_HDC_KMP_U32_MSG_STRUCT rec = {QYRA_QOVIX_KMP_MSG_CUR_IDLE_HIDE, value};
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_CUR_IDLE_HIDE, &rec);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_CUR_IDLE_HIDE failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("local cursor idle hide set successfully");
-    return QYRA_STATUS_OK;
+    int ret = kmp_u32_msg_send(__func__, HDC_IOCTL_KMP_CUR_IDLE_HIDE,
+                               QYRA_QOVIX_KMP_MSG_CUR_IDLE_HIDE, value);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("local cursor idle hide set successfully");
+    return ret;
 }
 
 int cQYRA_QOVIX_LINK::kmp_driver_cfg_set(sQYRA_QOVIX_HDC_KMP_DRIVER_CFG_CTRL_STRUCT cfg)
@@ -430,24 +416,18 @@ int cQYRA_QOVIX_LINK::kmp_driver_cfg_set(sQYRA_QOVIX_HDC_KMP_DRIVER_CFG_CTRL_STR
 
 int cQYRA_QOVIX_LINK::proc_new_zumi_tablets()
 {
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB, nullptr);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("Sent command to process new Zumi tablets");
-    return QYRA_STATUS_OK;
+    int ret = kmp_request(__func__, HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB, nullptr);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("Sent command to process new Zumi tablets");
+    return ret;
 }
 
 int cQYRA_QOVIX_LINK::send_zumi_host_ready()
 {
-    int ret = qovix_ioctl(HDC_IOCTL_KMP_ZUMI_HOST_RDY, nullptr);
-    if (ret != QYRA_STATUS_OK) {
-        QYRA_LOG_ERR("HDC_IOCTL_KMP_ZUMI_HOST_RDY failed (ret=%d)", ret);
-        return ret;
-    }
-    QYRA_LOG_DBG("Sent Zumi Host Ready TLV to client");
-    return QYRA_STATUS_OK;
+    int ret = kmp_request(__func__, HDC_IOCTL_KMP_ZUMI_HOST_RDY, nullptr);
+    if (ret == QYRA_STATUS_OK)
+        QYRA_LOG_DBG("Sent Zumi Host Ready TLV to client");
+    return ret;
 }
 
 // ---------------------------------------------------------------- cursor shapes
@@ -530,7 +510,7 @@ int cQYRA_QOVIX_LINK::lcur_shape_bmp_send(uint8_t hot_x, uint8_t hot_y, uint8_t 
     uint8_t next = 0;
     if (c.cur_shape_caches_supported && c.cur_shape_cache_size_supported &&
         m_bmp_cache_count > 0) {
-        next = (uint8_t)((m_bmp_cache_last + 1) % m_bmp_cache_count);
+        next = bmp_cache_next_slot();
         offer = bmp_len <= c.cur_shape_cache_size && bmp_len <= m_bmp_cache[next].capacity;
     }
 
@@ -639,6 +619,12 @@ int cQYRA_QOVIX_LINK::flush_bitmap_cache()
     return QYRA_STATUS_OK;
 }
 
+// The slot the next new bitmap goes to: round robin after the last one written.
+uint8_t cQYRA_QOVIX_LINK::bmp_cache_next_slot() const
+{
+    return (uint8_t)((m_bmp_cache_last + 1) % m_bmp_cache_count);
+}
+
 int cQYRA_QOVIX_LINK::is_bitmap_cached(uint8_t hot_x, uint8_t hot_y, uint8_t width,
                                        uint8_t height, uint8_t and_depth, uint8_t xor_depth,
                                        const uint8_t *bmp, uint32_t bmp_len, int type,
@@ -667,7 +653,7 @@ void cQYRA_QOVIX_LINK::add_bitmap_to_cache(uint8_t hot_x, uint8_t hot_y, uint8_t
         QYRA_LOG_ASSERT();
         return;
     }
-    uint8_t next = (uint8_t)((m_bmp_cache_last + 1) % m_bmp_cache_count);
+    uint8_t next = bmp_cache_next_slot();
     sQYRA_QOVIX_LINK_BMP_CACHE_SLOT &s = m_bmp_cache[next];
     if (!s.data || bmp_len > s.capacity) {
         QYRA_LOG_ERR("bitmap of %u bytes does not fit cache slot %d (%u bytes)", bmp_len, next,

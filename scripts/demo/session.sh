@@ -9,14 +9,20 @@ set -euo pipefail
 demo=$(cd "$(dirname "$0")" && pwd)
 ulimit -c 0
 
+# The workstation's own network interface, as `-info` lists it.
+host_if=qxdemo0 host_ip=198.51.100.20 host_mac=02:00:5e:10:00:20
+
 hsw=/tmp/qovix_demo/bin
+logfile=/tmp/qovix_demo/log/qovixhostsw.0.log
 mkdir -p "$hsw"
 cp "$demo/qovix_starthostsw" "$demo/qovix_xauthority" "$hsw/"
 ln -s "$QOVIX_AGENT_BIN" "$hsw/qovix_agent"
+# The demo's X server takes no cookie, so the daemon need not wait for one.
 cat >/etc/qovixhostswd.conf <<CONF
 DaemonLogLevel=3
 LogDirLocation=tmp/qovix_demo/log
 DaemonStartDelay=0
+DaemonXAuthDelay=0
 HostSWLogLevel=3
 HostSWRestartDelay=1
 HostSWPath=$hsw
@@ -24,16 +30,36 @@ CONF
 
 step() { printf '\n== %s\n' "$*"; }
 
-step "card and X server"
+# session_text: the card's session link in words.
+session_text() {
+    local flags peer trans
+    flags=$(qx_sim_get sess_link flags)
+    peer=$(qx_sim_get sess_link peer_ip)
+    trans=$(qx_sim_get sess_link trans_cnt)
+    if [ "$((flags & 1))" = 1 ]; then
+        echo "session active with client $peer (session changes so far: $trans)"
+    else
+        echo "no session (last client $peer; session changes so far: $trans)"
+    fi
+}
+
+step "card, network and X server"
 qx_sim_start
 qx_simctl set link_info link_state=1 speed=3 flags=1 mac=00-90-FB-11-22-33 >/dev/null
 qx_simctl set ipv4 flags=1 ip=192.0.2.10 mask=255.255.255.0 gw=192.0.2.1 >/dev/null
+echo "simulated card at $QOVIX_SIM_DIR: IP 192.0.2.10, MAC 00-90-FB-11-22-33"
+# A veth pair stands in for the workstation's network card.
+ip link add "$host_if" address "$host_mac" type veth peer name "${host_if}p"
+ip addr add "$host_ip/24" dev "$host_if"
+ip link set "${host_if}p" up
+ip link set "$host_if" up
+echo "workstation interface $host_if: IP $host_ip, MAC $host_mac"
 qx_xvfb_start
+echo "Xvfb on :0"
 # Nobody is logged in on the display: the agent runs as root.
 printf '#!/bin/sh\nexit 0\n' >"$QX_WORK/who-nobody"
 chmod +x "$QX_WORK/who-nobody"
 qx_bind_stub /usr/bin/who "$QX_WORK/who-nobody"
-echo "simulated card at $QOVIX_SIM_DIR, Xvfb on :0"
 
 step "the daemon starts and runs the agent"
 "$QOVIXHOSTSWD_BIN"
@@ -43,22 +69,29 @@ echo "agent running, pid $(cat /tmp/qovixhostsw.pid)"
 
 step "a client connects"
 qx_simctl session connect ip=192.0.2.77 mac=00-11-22-33-44-55 >/dev/null
-qx_simctl get sess_link
+echo "card: $(session_text)"
 
 step "qovix_agent -info"
 DISPLAY=:0 GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$QOVIX_AGENT_BIN" -info || true
 
 step "qovix_agent -disconnect"
 DISPLAY=:0 GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$QOVIX_AGENT_BIN" -disconnect || true
-qx_simctl get disc
-qx_simctl get sess_link
+echo "card: disconnect requests received: $(qx_sim_get disc count) (reason code $(qx_sim_get disc reason))"
+echo "card: $(session_text)"
 
 step "stopping the daemon (SIGQUIT to its process group)"
 kill -QUIT -- "-$(cat /var/run/qovixhostswd.pid)"
-qx_wait_log_line /tmp/qovix_demo/log/qovixhostsw.0.log "Terminated" 20 || true
-echo "driver cursor mode: $(qx_simctl get driver_cfg)"
+qx_wait_log_line "$logfile" "Terminated" 20 || echo "the daemon did not log its end within 20 s"
+sets=$(qx_sim_get driver_cfg count)
+if [ "${sets:-0}" -gt 0 ]; then
+    alg=$([ "$(qx_sim_get driver_cfg evt_alg)" = 0 ] && echo absolute || echo relative)
+    tablet=$([ "$(qx_sim_get driver_cfg tablet)" = 0 ] && echo off || echo on)
+    echo "card: the driver's cursor mode was set to $alg pointer, tablet mode $tablet ($sets request(s))"
+else
+    echo "card: the driver's cursor mode was never set"
+fi
 
-step "the shared log (/tmp/qovix_demo/log/qovixhostsw.0.log)"
-cat /tmp/qovix_demo/log/qovixhostsw.0.log
+step "the shared log ($logfile)"
+cat "$logfile"
 qx_x_stop
 qx_sim_stop

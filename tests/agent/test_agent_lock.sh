@@ -6,13 +6,14 @@ agent_scene
 logs="$QX_WORK/logs"
 mkdir -p "$logs"
 
-# ---- the first agent: the file holds exactly its pid, is not world-writable
-# even when the agent is started with umask 0, and is locked by it
+# ---- the first agent: the file holds exactly its pid, is made 0666 whatever
+# the umask (so that any user's next agent can take it over), and is locked by
+# it
 (umask 0 && agent_start first -ll 4 -ld "$logs" && echo "$AGENT_PID" >"$QX_WORK/first.pid"; wait)&
 qx_wait_file "$QX_WORK/first.pid"
 first=$(cat "$QX_WORK/first.pid")
 qx_check "the first agent takes the lock file" agent_wait_running "$first"
-qx_check_eq "lock file mode" 644 "$(stat -c %a "$LOCK_FILE")"
+qx_check_eq "lock file mode" 666 "$(stat -c %a "$LOCK_FILE")"
 qx_check_eq "the first agent holds the lock" "$first" "$(lock_holder)"
 inode=$(stat -c %i "$LOCK_FILE")
 
@@ -20,8 +21,8 @@ inode=$(stat -c %i "$LOCK_FILE")
 agent_box second -ll 2 -ld "$logs"
 qx_check_eq "second agent: error box" 1 "$BOX_SHOWN"
 qx_check_eq "second agent: ends with status 255" 255 "$AGENT_RC"
-qx_check_file_has "second agent: the refusal is logged" "$logs/qovixhostsw.0.log" \
-    "Unable to lock lockfile /tmp/qovixhostsw.pid"
+qx_check_file_has "second agent: the refusal is logged by OnInit" "$logs/qovixhostsw.0.log" \
+    "OnInit | Unable to lock lockfile /tmp/qovixhostsw.pid"
 qx_check "the lock file still names the first agent" lock_names "$first"
 qx_check_eq "... it is the same file" "$inode" "$(stat -c %i "$LOCK_FILE")"
 qx_check_eq "... and the first agent still holds the lock" "$first" "$(lock_holder)"
@@ -81,14 +82,55 @@ rm -f "$LOCK_FILE"
 qx_xvfb_start || exit 1
 printf 'keep\n' >"$QX_WORK/target"
 ln -s "$QX_WORK/target" "$LOCK_FILE"
-agent_box symlink
+agent_box symlink -ll 2 -ld "$logs"
 qx_check_eq "symbolic link at the lock path: error box" 1 "$BOX_SHOWN"
+qx_check_file_has "... the refusal is logged by OnInit" "$logs/qovixhostsw.0.log" \
+    "OnInit | Unable to open lockfile /tmp/qovixhostsw.pid"
 qx_check_eq "... its target untouched" "keep" "$(cat "$QX_WORK/target")"
 rm -f "$LOCK_FILE"
 ln "$QX_WORK/target" "$LOCK_FILE"
 agent_box hardlink
 qx_check_eq "hard link at the lock path: error box" 1 "$BOX_SHOWN"
 qx_check_eq "... the other name's content untouched" "keep" "$(cat "$QX_WORK/target")"
+rm -f "$LOCK_FILE"
+
+# ---- a stale lock file of another user is taken over: an existing file is
+# opened without O_CREAT (which fs.protected_regular refuses in the sticky
+# /tmp on another user's file)
+nobody="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+nobody_home="$QX_WORK/nobody-home"
+mkdir -p "$nobody_home"
+chown nobody "$nobody_home"
+agent_start rootstale
+agent_wait_running "$AGENT_PID"
+agent_kill "$AGENT_PID"
+HOME=$nobody_home AGENT_WRAP=$nobody agent_start nobodyagent
+qx_check "another user's agent takes over root's stale lock file" agent_wait_running "$AGENT_PID"
+agent_kill "$AGENT_PID"
+rm -f "$LOCK_FILE"
+$nobody sh -c "umask 0 && : >$LOCK_FILE"
+agent_start rootagent
+qx_check "root's agent takes over another user's stale lock file" agent_wait_running "$AGENT_PID"
+qx_check_eq "... which stays that user's file" nobody "$(stat -c %U "$LOCK_FILE")"
+agent_kill "$AGENT_PID"
+rm -f "$LOCK_FILE"
+
+# ---- started with descriptors 0 to 2 closed: they are opened on /dev/null
+# first, so that the log file, not a card device or the lock file, becomes
+# standard output and error
+fdlogs="$QX_WORK/fdlogs"
+mkdir -p "$fdlogs"
+"$QOVIX_AGENT_BIN" -ll 4 -ld "$fdlogs" <&- >&- 2>&- &
+closed=$!
+qx_check "closed descriptors: the agent runs, its lock file holds only its pid" \
+    agent_wait_running "$closed"
+qx_check_eq "... standard input is /dev/null" /dev/null "$(readlink /proc/$closed/fd/0)"
+qx_check_eq "... standard output is the log file" "$fdlogs/qovixhostsw.0.log" \
+    "$(readlink /proc/$closed/fd/1)"
+qx_check_eq "... standard error is the log file" "$fdlogs/qovixhostsw.0.log" \
+    "$(readlink /proc/$closed/fd/2)"
+qx_check_file_has "... which gets the log lines" "$fdlogs/qovixhostsw.0.log" "OnInit | end"
+agent_kill "$closed"
 rm -f "$LOCK_FILE"
 
 # ---- no arguments at all (how the start script may run it): no log object,

@@ -208,3 +208,30 @@ TEST(AgentLog, CheckLogRotatesAndKeepsBufferedOutputInTheOldFile)
     EXPECT_EQ(new_file.find("buffered before rotation"), std::string::npos);
     EXPECT_NE(new_file.find("after rotation"), std::string::npos);
 }
+
+// Lines of the shared log-file helpers carry the operation that called them.
+TEST(AgentLog, FailureLinesNameInitLog)
+{
+    cTEMP_DIR tmp;
+    std::string too_long = tmp.path();
+    while (too_long.size() < 389)
+        too_long += "/d";
+    const std::string out = tmp.file("out");
+    for (const std::string &dir : {std::string("qovix-no-such-logs"), too_long}) {
+        int rc = run_in_child([&] {
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            close(fd);
+            cQOVIX_AGENT_LOG log(QYRA_LOG_LEVEL_ERROR, dir.c_str(), 2);
+            return 0;
+        });
+        ASSERT_EQ(rc, 0);
+        std::string text = file_read(out);
+        EXPECT_FALSE(text.empty()) << dir;
+        size_t lines = 0;
+        for (size_t pos = 0; pos < text.size(); pos = text.find('\n', pos) + 1, lines++)
+            EXPECT_EQ(text.compare(pos + 20, 36 + 3, std::string(28, ' ') + "init_log | "), 0)
+                << text.substr(pos, text.find('\n', pos) - pos);
+        EXPECT_GT(lines, 0u);
+    }
+}

@@ -79,8 +79,40 @@ for args in "-ld $QX_WORK/logs3" "-ls 5" "-h" "-nosuchoption"; do
     qx_check_eq "'$args' alone ends after the options" 255 "$AGENT_RC"
     qx_check "'$args' alone takes no lock file" test ! -e "$LOCK_FILE"
 done
-qx_check_match "-h prints the usage on standard error" "$(agent_run h -h; cat "$QX_WORK/h.err")" \
-    'remote_cursor_sync_period=<num>'
+
+# The options, in their order: short|long|value kind|help text.
+usage_table() {
+    cat <<'EOT'
+drcs|dis_remote_cursor_sync||Disable sending remote cursor changes to client
+dt|disable_twinview||Disable twinview
+disconnect|disconnect||Disconnect Qovix session
+gc|global_config|str|Specify name and path of global configuration file (default = /etc/qovix_agent.conf)
+h|help||Display help
+info|info||Query host card information
+lc|local_config|str|Specify name and path of local configuration file (default = ~/.qovix_agent)
+ll|log_level|num|Specify logging level, supported values: 0=none (default), 1=Critical, 2=Error, 3=Info, 4=Debug
+ls|log_file_size|num|Specify maximum log file size in MB: supported values: 1..100 (default 2MB)
+ld|log_dir|str|Specify directory path for log files (default = /var/log/qovix )
+topo|topo_push|num|Override topology push flags
+rcsp|remote_cursor_sync_period|num|Specify remote cursor update period (in ms, default = 250). The processing load of the host SW increases as this setting is lowered.
+t|twinview||Enable twinview
+EOT
+}
+# The parser's layout: a synopsis line, then one line per option, its names
+# padded to 40 columns, a tab and the help text.
+usage_expected() {
+    local short long kind help synopsis="Usage: qovix_agent"
+    while IFS='|' read -r short long kind help; do
+        synopsis+=" [-$short${kind:+ <$kind>}]"
+    done < <(usage_table)
+    echo "$synopsis"
+    while IFS='|' read -r short long kind help; do
+        printf '  %-40s\t%s\n' "-$short, --$long${kind:+=<$kind>}" "$help"
+    done < <(usage_table)
+}
+agent_run h -h
+qx_check_eq "-h prints the whole usage text on standard error" "$(usage_expected)" \
+    "$(cat "$QX_WORK/h.err")"
 qx_check "-ld alone opens no log" test ! -e "$QX_WORK/logs3/qovixhostsw.0.log"
 
 # ---- options that start the agent (after the one-shot action, if any)
@@ -92,6 +124,14 @@ agent_starts() {
     agent_kill "$AGENT_PID"
     rm -f "$LOCK_FILE"
 }
+
+# Each configuring option alone starts the agent.
+echo "LockWorkstation=0" >"$QX_WORK/g.conf"
+for args in "-topo 3" "-gc $QX_WORK/g.conf" "-dt" "-t" "-drcs" "-rcsp 100" "-ll 0"; do
+    # shellcheck disable=SC2086
+    agent_starts alone $args
+    qx_check_eq "'$args' alone starts the agent" 1 "$STARTED"
+done
 
 agent_starts infodt -info -dt
 qx_check_eq "-info -dt prints and then starts" 1 "$STARTED"

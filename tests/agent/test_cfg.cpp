@@ -1,6 +1,7 @@
 // The settings store: the read rule over the local and the global file, the
 // per-client groups, the setters' immediate writes, the monitor records, the
 // kernel-version gate and the MAC texts that may name a group.
+#include <functional>
 #include <string>
 #include <sys/utsname.h>
 
@@ -284,4 +285,63 @@ TEST(CfgKernel, RunningKernelMatchesItsReleaseText)
     for (int patch : {0, 6, 30, 99})
         EXPECT_EQ(cfg.is_kernel_version_equal_or_newer(2, 6, patch),
                   cQYRA_CFG::is_release_equal_or_newer(u.release, 2, 6, patch));
+}
+
+// Every integer key, on every read path, takes a stored number only when it
+// fits an int; anything else reads as missing.
+struct sRANGE_CASE {
+    const char *what;
+    std::string local;
+    std::function<int(cQYRA_CFG &)> read;
+    int expected;
+};
+
+TEST_F(CfgStore, IntegersOutsideTheIntRangeReadAsMissing)
+{
+    auto delay = [](const char *mac) {
+        return [mac](cQYRA_CFG &c) { int v = -1; c.get_repeat_delay_setting(mac, &v); return v; };
+    };
+    auto counts = [](int which) {
+        return [which](cQYRA_CFG &c) {
+            int m = -1, s = -1;
+            c.get_monitor_screen_counts(MAC_A, &m, &s);
+            return which == 0 ? m : s;
+        };
+    };
+    auto monitor = [](int which) {
+        return [which](cQYRA_CFG &c) {
+            wxString v, p, s;
+            int f[5] = {-1, -1, -1, -1, -1};
+            c.get_monitor_info(MAC_A, 1, v, p, s, &f[0], &f[1], &f[2], &f[3], &f[4]);
+            return f[which];
+        };
+    };
+    const std::string mon_a = "[00-11-22-33-44-AA/Monitors]\n";
+    const std::string mon_a1 = "[00-11-22-33-44-AA/Monitors/Monitor1]\n";
+    const sRANGE_CASE cases[] = {
+        // A MAC text that names no group: only the root entry or the default.
+        {"root 2^32, bad MAC", "ClientKeyboardRepeatDelay=4294967296\n", delay("x"), 300},
+        {"root -2^31-1, bad MAC", "ClientKeyboardRepeatDelay=-2147483649\n", delay("x"), 300},
+        {"root 2^31-1, bad MAC", "ClientKeyboardRepeatDelay=2147483647\n", delay("x"), 2147483647},
+        // A client value out of range falls back to the root entry.
+        {"client 2^32", "ClientKeyboardRepeatDelay=50\n[00-11-22-33-44-AA/Features]\n"
+                        "ClientKeyboardRepeatDelay=4294967296\n", delay(MAC_A), 50},
+        {"root 2^32, good MAC", "ClientKeyboardRepeatDelay=4294967296\n", delay(MAC_A), 300},
+        {"MonitorCount", (mon_a + "MonitorCount=99999999999\n"), counts(0), 0},
+        {"ScreenCount", (mon_a + "ScreenCount=-4294967297\n"), counts(1), 0},
+        {"MonitorCount -2^31", (mon_a + "MonitorCount=-2147483648\n"), counts(0),
+         -2147483647 - 1},
+        {"SizeX", (mon_a1 + "SizeX=4294967297\n"), monitor(0), 0},
+        {"SizeY", (mon_a1 + "SizeY=99999999999999999999\n"), monitor(1), 0},
+        {"PositionX", (mon_a1 + "PositionX=-2147483649\n"), monitor(2), 0},
+        {"PositionY", (mon_a1 + "PositionY=2147483648\n"), monitor(3), 0},
+        {"Mon", (mon_a1 + "Mon=4294967296\n"), monitor(4), 255},
+        {"Mon in range", (mon_a1 + "Mon=3\n"), monitor(4), 3},
+    };
+    for (const sRANGE_CASE &c : cases) {
+        file_write(m_local, c.local);
+        cQYRA_CFG cfg;
+        open_store(cfg);
+        EXPECT_EQ(c.read(cfg), c.expected) << c.what;
+    }
 }

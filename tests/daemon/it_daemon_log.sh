@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The daemon's log: rotation at the size limit at start and after a run, the
 # modes that let the agent share the files, a link or FIFO planted in place of
-# the file while the daemon runs, and a changed log directory.
+# the file while the daemon runs, a changed log directory, and an existing
+# directory that keeps its mode.
 . "$(dirname "${BASH_SOURCE[0]}")/daemon_it.sh"
 
 qd_setup
@@ -25,7 +26,8 @@ qx_check_eq "start: .3 became .4" "old 3" "$(cat "$(chain 4)")"
 qx_check_file_has "start: a new .0" "$(chain 0)" "| success: level 3, file /$QD_LOG_REL/qovixhostsw.0.log"
 qx_check "start: the new .0 is small" test "$(size_of "$(chain 0)")" -lt 10000
 qx_check_file_has "start: the rotation was reported" "$QX_WORK/daemon.out" "| Daemon logfile: /$QD_LOG_REL/qovixhostsw.0.log exceeds max size, recreating."
-qx_check_eq "modes: the directory is 0777" 777 "$(mode_of "$DIR")"
+qx_check_eq "modes: an existing directory keeps its mode" 755 "$(mode_of "$DIR")"
+qx_check_eq "modes: a warning names it, once" 1 "$(qd_count "$(chain 0)" "| Warning: log directory /$QD_LOG_REL is not writable by other users")"
 qx_check_eq "modes: the file is 0666" 666 "$(mode_of "$(chain 0)")"
 
 # ---- exactly at the limit after a run: no rotation; past it: rotation
@@ -66,7 +68,15 @@ qd_agent_end
 qd_wait_run 6 || qd_dump
 qx_check_file_has "new directory: the log is opened there" /tmp/qovixd_it/log2/qovixhostsw.0.log "| success: level 3, file /tmp/qovixd_it/log2/qovixhostsw.0.log"
 qx_check_file_has "new directory: the configuration is logged there" /tmp/qovixd_it/log2/qovixhostsw.0.log "| Log Directory: tmp/qovixd_it/log2, Max Size: 1 MB"
-qx_check_eq "new directory: 0777" 777 "$(mode_of /tmp/qovixd_it/log2)"
+qx_check_eq "new directory: made by the daemon, 0777" 777 "$(mode_of /tmp/qovixd_it/log2)"
+
+# ---- /tmp itself as the log directory keeps its mode
+tmp_mode=$(mode_of /tmp)
+qd_config_set LogDirLocation tmp
+qd_agent_end
+qd_wait_run 7 || qd_dump
+qx_check_file_has "/tmp: the log is opened there" /tmp/qovixhostsw.0.log "| success: level 3, file /tmp/qovixhostsw.0.log"
+qx_check_eq "/tmp: its mode is kept" "$tmp_mode" "$(mode_of /tmp)"
 
 [ "$QX_FAILED" -eq 0 ] || qd_dump
 qx_summary

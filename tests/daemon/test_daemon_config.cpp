@@ -1,5 +1,6 @@
 // The daemon's configuration file: line rule, defaults, accumulation, record.
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "daemon_test_util.h"
@@ -79,7 +80,6 @@ struct sLINE_CASE {
 
 TEST_F(DaemonConfig, LineRule)
 {
-    const std::string long_dir(450, 'd');
     const std::string long_line = "HostSWOptions=" + std::string(485, 'o') + "HostSWRestartDelay=9";
     const sLINE_CASE cases[] = {
         {"HostSWRestartDelay = 7\n", "HostSWRestartDelay", nullptr, 7},
@@ -125,10 +125,44 @@ TEST_F(DaemonConfig, LineRule)
     EXPECT_EQ(config.HostSWRestartDelay, 9);
     EXPECT_EQ(std::string(config.HostSWOptions), std::string(99, 'o'));
 
-    // Text fields are cut to their record field.
-    SetUp();
-    config = read("LogDirLocation=" + long_dir + "\n");
-    EXPECT_EQ(std::string(config.LogDirLocation), std::string(399, 'd'));
+}
+
+TEST_F(DaemonConfig, DirectoryLongerThanItsFieldIsRefused)
+{
+    // A directory cut short would name another one: a value of more than 399
+    // characters is refused, the entry keeps its previous value and an error
+    // line names the key. 399 characters still fit.
+    const struct {
+        const char *key;
+        size_t offset; // of the record field
+    } keys[] = {
+        {"LogDirLocation", offsetof(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT, LogDirLocation)},
+        {"HostSWPath", offsetof(sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT, HostSWPath)},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.key);
+        SetUp();
+        const std::string fits = "/" + std::string(398, 'f');
+        const std::string key = k.key;
+        sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT config = read(key + "=" + fits + "\n");
+        EXPECT_EQ(std::string((const char *)&config + k.offset), fits);
+
+        for (size_t len : {400, 450}) {
+            std::string value = "/" + std::string(len - 1, 'x');
+            cLOG_CAPTURE log;
+            config = read(key + "=" + value + "\n");
+            log.stop();
+            EXPECT_EQ(std::string((const char *)&config + k.offset), fits);
+            EXPECT_TRUE(log.has(key + " value of " + std::to_string(len) +
+                                " characters is longer than 399, previous value kept"));
+        }
+        // Refused from the start: the default stays.
+        SetUp();
+        config = read(key + "=" + std::string(450, 'x') + "\n");
+        EXPECT_EQ(std::string((const char *)&config + k.offset),
+                  k_defaults.e[get_field_name_index(k.key)].text);
+    }
+    // HostSWOptions is still cut to its field (see LineRule).
 }
 
 TEST_F(DaemonConfig, RemovedKeysKeepTheirLastValue)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "daemon_test_util.h"
+#include "qovixhostswd.h"
 #include "qyra_child.h"
 #include "qyra_local_login.h"
 #include "qyra_log.h"
@@ -162,4 +163,52 @@ TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)
     char *const bad[] = {missing, nullptr};
     EXPECT_EQ(qyra_spawn(bad, &pid, nullptr), -ENOENT);
     EXPECT_EQ(qyra_spawn_wait(-1, nullptr), -ECHILD);
+}
+
+TEST_F(DaemonLocalLogin, UnknownStateBringsBackOnlyAUserStillConfirmed)
+{
+    // Pass after pass of the supervision loop: what `who -u` does, and the
+    // state and user the pass goes on with. A logout, whether to the login
+    // screen or to an empty `who` output, leaves nobody to fall back on.
+    const std::string login = "tester   :0           2026-01-01 10:00   ?          1234 (:0)\n";
+    const std::string screen = "(unknown) :0          2026-01-01 10:00   ?          1111 (:0)\n";
+    const std::string fails = "#!/bin/sh\nexit 1\n";
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, bool>> passes; // output, or script when true
+        int state;
+        const char *user; // checked when the state is 1
+    } cases[] = {
+        {"logged in, then unknown", {{login, false}, {fails, true}}, 1, "tester"},
+        {"logout by an empty output, then unknown",
+         {{login, false}, {"", false}, {fails, true}},
+         -1,
+         nullptr},
+        {"logout to the login screen, then unknown",
+         {{login, false}, {screen, false}, {fails, true}},
+         -1,
+         nullptr},
+        {"unknown from the start", {{fails, true}}, -1, nullptr},
+        {"empty output, then logged in again", {{login, false}, {"", false}, {login, false}}, 1,
+         "tester"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        char user[QYRA_USER_NAME_SIZE] = "";
+        char confirmed[QYRA_USER_NAME_SIZE] = "";
+        int state = -7;
+        cLOG_CAPTURE log;
+        for (const auto &pass : c.passes) {
+            if (pass.second)
+                file_write(m_dir / "who", pass.first, 0755);
+            else
+                who_set(pass.first);
+            state = login_state_get(user, confirmed);
+        }
+        log.stop();
+        EXPECT_EQ(state, c.state);
+        if (c.user) {
+            EXPECT_STREQ(user, c.user);
+        }
+    }
 }

@@ -288,3 +288,56 @@ TEST_F(DaemonLogfile, InitLoggingRotatesPastTheLimit)
     std::string old_tail = file_read(chain(1)).substr(2 * k_mb);
     EXPECT_NE(old_tail.find("exceeds max size, recreating."), std::string::npos);
 }
+
+TEST_F(DaemonLogfile, ExistingDirectoryKeepsItsMode)
+{
+    // Only a directory the daemon makes is opened up: /tmp-like 1777, a
+    // private 0755 and a parent reached through ".." keep their modes.
+    const struct {
+        const char *name;
+        const char *rel; // under the scratch directory
+        mode_t mode;
+        bool warned;
+    } cases[] = {
+        {"sticky shared", "sticky", 01777, false},
+        {"private", "private", 0755, true},
+        {"parent through ..", "up/..", 0700, true},
+    };
+    ASSERT_EQ(mkdir((m_dir / "up").c_str(), 0755), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = m_dir / c.rel;
+        mkdir(dir.c_str(), 0700);
+        ASSERT_EQ(chmod(dir.c_str(), c.mode), 0);
+        std::string rel = m_rel + "/" + c.rel;
+        std::string line = "Warning: log directory /" + rel +
+                           " is not writable by other users; create it with mode 0777 or let "
+                           "the daemon create it";
+        // Twice: a warning is said once, not on every pass; it goes to the log.
+        int rv0 = init_logging(3, rel.c_str(), QYRA_LOGFILE_NAME, 2);
+        int rv1 = init_logging(3, rel.c_str(), QYRA_LOGFILE_NAME, 2);
+        fflush(stdout);
+        dup2(m_out, STDOUT_FILENO);
+        EXPECT_EQ(rv0, 0);
+        EXPECT_EQ(rv1, 0);
+        std::string text = file_read(dir + "/qovixhostsw.0.log");
+        size_t at = text.find("| " + line + "\n");
+        EXPECT_EQ(at != std::string::npos, c.warned) << text;
+        if (at != std::string::npos) {
+            EXPECT_EQ(text.find(line, at + 2 + line.size()), std::string::npos);
+        }
+        EXPECT_EQ(file_mode(dir), c.mode);
+    }
+    EXPECT_EQ(file_mode(m_dir.path()), 0700u);
+
+    // A directory made here, parents included, is opened up to all.
+    umask(0);
+    std::string rel = m_rel + "/new/logs";
+    cLOG_CAPTURE log;
+    int rv = init_logging(0, rel.c_str(), QYRA_LOGFILE_NAME, 2);
+    log.stop();
+    EXPECT_EQ(rv, 0);
+    EXPECT_EQ(file_mode(m_dir / "new/logs"), 0777u);
+    EXPECT_EQ(file_mode(m_dir / "new"), 0755u);
+    EXPECT_EQ(log.text().find("Warning"), std::string::npos);
+}

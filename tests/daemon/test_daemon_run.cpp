@@ -1,6 +1,7 @@
 // The start command and the X authority script: argv exactly as built, the
 // quoting of the su line, hostile values, run results and the SIGINT rule.
 #include <csignal>
+#include <dlfcn.h>
 #include <cstring>
 
 #include "daemon_test_util.h"
@@ -50,6 +51,26 @@ std::vector<std::string> shell_words(const std::string &line)
         words.push_back(out.substr(start, end - start));
     return words;
 }
+
+// While set, sleep(3) of this program only records its argument.
+std::vector<unsigned> *g_sleep_calls = nullptr;
+
+} // namespace
+
+// Stands in for the C library's sleep in this test program; passes through
+// to it unless a test records.
+extern "C" unsigned int sleep(unsigned int seconds)
+{
+    if (g_sleep_calls) {
+        g_sleep_calls->push_back(seconds);
+        return 0;
+    }
+    using sleep_fn = unsigned int (*)(unsigned int);
+    static sleep_fn real = (sleep_fn)dlsym(RTLD_NEXT, "sleep");
+    return real(seconds);
+}
+
+namespace {
 
 const char *const k_hostile[] = {
     "plain",
@@ -216,10 +237,15 @@ TEST_F(DaemonRun, XAuthorityValue)
     EXPECT_EQ(log.text().find("/home/u/.Xauthority"), std::string::npos);
     EXPECT_EQ(log.text().find("/first"), std::string::npos);
 
+    // The value is what follows the line's first '=', whatever comes later.
+    file_write(script, "#!/bin/sh\necho 'A=b XAUTHORITY=/x'\n", 0755);
+    get_xauthority(0, xauth, c);
+    EXPECT_STREQ(xauth, "b XAUTHORITY=/x");
+
     // Nothing after the '=': the value stays.
     file_write(script, "#!/bin/sh\necho XAUTHORITY=\n", 0755);
     get_xauthority(-1, xauth, c);
-    EXPECT_STREQ(xauth, "/home/u/.Xauthority");
+    EXPECT_STREQ(xauth, "b XAUTHORITY=/x");
 
     // Hostile text arrives byte for byte and runs nothing.
     file_write(script, "#!/bin/sh\necho 'XAUTHORITY=-x $(touch MARKER);`touch MARKER`'\"'\"' \"'\n",
@@ -241,6 +267,72 @@ TEST_F(DaemonRun, XAuthorityValue)
     get_xauthority(0, xauth, c);
     EXPECT_TRUE(log.has("Command failed."));
     EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
+}
+
+// Peak resident memory of this process in kB since the last reset.
+long peak_rss_kb()
+{
+    std::string status = file_read("/proc/self/status");
+    size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+TEST_F(DaemonRun, HugeXAuthorityLineIsReadInBoundedPieces)
+{
+    // 50 MB on one line, once with the key and once without: refused or
+    // dropped, never held whole, and the next line is still read.
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT c = config_make(m_dir.path().c_str(), "", "logs");
+    file_write(m_dir / "qovix_xauthority",
+               "#!/bin/sh\n"
+               "printf 'XAUTHORITY=S'; head -c 52428800 /dev/zero | tr '\\0' k; echo TAIL\n"
+               "head -c 52428800 /dev/zero | tr '\\0' j; echo\n"
+               "echo XAUTHORITY=/ok\n",
+               0755);
+    char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;
+    // Resets the peak to the current resident size.
+    file_write("/proc/self/clear_refs", "5");
+    long before = peak_rss_kb();
+    cLOG_CAPTURE log;
+    get_xauthority(0, xauth, c);
+    log.stop();
+    long grown = peak_rss_kb() - before;
+    EXPECT_STREQ(xauth, "/ok");
+    EXPECT_TRUE(log.has("XAUTHORITY value of 52428805 characters is too long, ignored"));
+    EXPECT_TRUE(log.has("line of 52428800 characters dropped"));
+    EXPECT_EQ(log.text().find("kkkk"), std::string::npos);
+    EXPECT_EQ(log.text().find("jjjj"), std::string::npos);
+    EXPECT_GE(before, 0);
+    EXPECT_LT(grown, 4096) << "peak resident memory grew by " << grown << " kB";
+}
+
+TEST(DaemonRead, BoundedLineRead)
+{
+    // A buffer of 8 bytes holds 7 characters; a longer line's rest is dropped
+    // and only counted.
+    const struct {
+        const char *input;
+        std::vector<std::pair<std::string, size_t>> lines; // kept text, whole length
+    } cases[] = {
+        {"", {}},
+        {"abc\n\nx", {{"abc", 3}, {"", 0}, {"x", 1}}},
+        {"1234567\n", {{"1234567", 7}}},
+        {"1234567", {{"1234567", 7}}},
+        {"12345678\nnext\n", {{"1234567", 8}, {"next", 4}}},
+        {"123456789012345678901234567890", {{"1234567", 30}}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.input);
+        std::string text = t.input;
+        FILE *in = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        char buf[8];
+        size_t len = 0;
+        std::vector<std::pair<std::string, size_t>> got;
+        while (bounded_line_read(in, buf, sizeof buf, &len))
+            got.emplace_back(buf, len);
+        fclose(in);
+        EXPECT_EQ(got, t.lines);
+    }
 }
 
 TEST(DaemonLoop, DelayTable)
@@ -282,11 +374,18 @@ TEST(DaemonLoop, UsersSuMayRunAs)
     EXPECT_FALSE(is_root_user("qovix_no_such_user"));
 }
 
-TEST(DaemonLoop, SleepOfZeroOrLessReturnsAtOnce)
+TEST(DaemonLoop, SleepOfZeroOrLessSleepsNotAtAll)
 {
-    // -1 read as unsigned would sleep for 136 years.
+    // -1 read as unsigned would sleep for 136 years. The calls of sleep(3)
+    // are recorded, not slept.
+    std::vector<unsigned> calls;
+    g_sleep_calls = &calls;
     daemon_sleep(-1);
     daemon_sleep(INT32_MIN);
     daemon_sleep(0);
-    SUCCEED();
+    std::vector<unsigned> none = calls;
+    daemon_sleep(3);
+    g_sleep_calls = nullptr;
+    EXPECT_EQ(none, std::vector<unsigned>{});
+    EXPECT_EQ(calls, std::vector<unsigned>{3});
 }

@@ -3,14 +3,17 @@
 # interposer, both X servers, the tray and the stand-ins.
 . "$QOVIX_TEST_LIB/common.sh"
 
-# ---- isolation: /tmp, /run and /etc are private (a test next to this one
+# ---- isolation: /tmp, /run and /etc are private (integration.machine_left_no_trace
 # checks on the machine that the markers never arrive there)
+# The file system mounted last on a directory (the machine may have its own
+# mounts there).
+top_fstype() { findmnt -n -o FSTYPE "$1" | tail -n 1; }
 for d in /tmp /run /etc; do
     echo marker >"$d/qx-harness-marker"
 done
-qx_check_eq "/tmp is a private tmpfs" tmpfs "$(findmnt -n -o FSTYPE /tmp)"
-qx_check_eq "/run is a private tmpfs" tmpfs "$(findmnt -n -o FSTYPE /run)"
-qx_check_eq "/etc is an overlay" overlay "$(findmnt -n -o FSTYPE /etc)"
+qx_check_eq "/tmp is a private tmpfs" tmpfs "$(top_fstype /tmp)"
+qx_check_eq "/run is a private tmpfs" tmpfs "$(top_fstype /run)"
+qx_check_eq "/etc is an overlay" overlay "$(top_fstype /etc)"
 qx_check "/etc takes writes" test -s /etc/qx-harness-marker
 qx_check "the work dir is on the private /tmp" test -d "$QX_WORK"
 qx_check_eq "only loopback in the network namespace" lo "$(ip -o link show | awk -F': ' '{print $2}' | tr '\n' ' ' | sed 's/ $//')"

@@ -2,13 +2,17 @@
 // poll, and the HMI variables, against the simulated card.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "link_test_util.h"
 #include "qyra_qovix_link.h"
@@ -16,15 +20,60 @@
 
 using SessLink = sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT;
 
+// Descriptors open in this process, found without opening one.
 static std::set<int> open_fds()
 {
     std::set<int> fds;
-    DIR *d = opendir("/proc/self/fd");
-    while (struct dirent *e = readdir(d))
-        if (e->d_name[0] != '.')
-            fds.insert(atoi(e->d_name));
-    closedir(d);
+    for (int fd = 0; fd < getdtablesize(); fd++)
+        if (fcntl(fd, F_GETFD) != -1)
+            fds.insert(fd);
     return fds;
+}
+
+// Descriptors open now that were not open in `before`.
+static std::set<int> new_fds(const std::set<int> &before)
+{
+    std::set<int> fresh;
+    for (int fd : open_fds())
+        if (!before.count(fd))
+            fresh.insert(fd);
+    return fresh;
+}
+
+// What a descriptor refers to, as /proc shows it ("socket:[1234]", a path).
+static std::string fd_target(int fd)
+{
+    char buf[256];
+    ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
+    return std::string(buf, n > 0 ? (size_t)n : 0);
+}
+
+// The address a connected Unix socket's peer is bound to ("" for others).
+static std::string peer_path(int fd)
+{
+    sockaddr_un addr = {};
+    socklen_t len = sizeof addr;
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        return "";
+    if (addr.sun_family != AF_UNIX)
+        return "";
+    return std::string(addr.sun_path);
+}
+
+// The descriptor list of a program this process runs: `ls -l` of its own
+// /proc/self/fd, one "N -> target" per descriptor.
+static std::string child_fd_listing()
+{
+    std::string out;
+    FILE *p = popen("exec ls -l /proc/self/fd/", "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
 }
 
 static uint32_t u32_at(const std::vector<uint8_t> &b, size_t off)
@@ -48,20 +97,20 @@ TEST(Dev, OpenRulesAndRequestStatuses)
 
     std::set<int> before = open_fds();
     ASSERT_EQ(dev.init(QYRA_QOVIX_HCC_DEV_PATH), QYRA_STATUS_OK);
-    std::set<int> after = open_fds();
-    ASSERT_EQ(after.size(), before.size() + 1);
-    int fd = -1;
-    for (int f : after)
-        if (!before.count(f))
-            fd = f;
-    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "device descriptors are close-on-exec";
+    std::set<int> opened = new_fds(before);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(peer_path(*opened.begin()), sim.dir() + "/card.sock") << "the card's device";
     EXPECT_EQ(dev.init(QYRA_QOVIX_HCC_DEV_PATH), QYRA_STATUS_OK);
-    EXPECT_EQ(open_fds().size(), after.size()) << "a device is never opened twice";
+    EXPECT_EQ(new_fds(before), opened) << "a device is never opened twice";
     EXPECT_TRUE(dev.is_ready());
 
     sim.cmd("fault 0x7801 fail=1");
     EXPECT_EQ(dev.synch_ioctl(HCC_IOCTL_HMI_AVAIL_CMD_GET, rec, 32, 1000), QYRA_STATUS_FAILURE);
     EXPECT_EQ(dev.synch_ioctl(HCC_IOCTL_HMI_AVAIL_CMD_GET, rec, 32, 1000), QYRA_STATUS_OK);
+    // Only a negative driver result is a failure: a positive one is success.
+    sim.cmd("fault 0x7801 ret=7");
+    EXPECT_EQ(dev.synch_ioctl(HCC_IOCTL_HMI_AVAIL_CMD_GET, rec, 32, 1000), QYRA_STATUS_OK);
+    EXPECT_EQ(sim.log(HCC_IOCTL_HMI_AVAIL_CMD_GET).back().result, 7);
 }
 
 TEST(Dev, RequestWithoutRecordIsPassedAsIs)
@@ -177,6 +226,28 @@ TEST_F(LinkFixture, MissingHccDeviceGivesZeroMapsAndNotInitialized)
     EXPECT_EQ(link->send_zumi_host_ready(), QYRA_STATUS_OK);
 }
 
+TEST_F(LinkFixture, DeviceDescriptorsAreCloseOnExecAndReachNoChild)
+{
+    std::set<int> before = open_fds();
+    make_link();
+    std::set<int> devs = new_fds(before);
+    ASSERT_EQ(devs.size(), 2u) << "the link opens one descriptor per device and nothing else";
+    std::vector<std::string> targets;
+    for (int fd : devs) {
+        SCOPED_TRACE("descriptor " + std::to_string(fd));
+        EXPECT_EQ(peer_path(fd), sim.dir() + "/card.sock") << "a card device";
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+        targets.push_back(fd_target(fd));
+        ASSERT_EQ(targets.back().rfind("socket:[", 0), 0u) << targets.back();
+    }
+
+    std::string child = child_fd_listing();
+    ASSERT_NE(child.find("pipe:["), std::string::npos) << "the child lists its output pipe:\n"
+                                                        << child;
+    for (const std::string &t : targets)
+        EXPECT_EQ(child.find(t), std::string::npos) << t << " reached the child:\n" << child;
+}
+
 TEST_F(LinkFixture, StartAndStop)
 {
     make_link();
@@ -287,6 +358,57 @@ TEST_F(Heartbeat, FailedPollResetsTheContextAndTheNextGoodPollRestoresIt)
     EXPECT_EQ(link->lcur_lkbd_avail(), QYRA_STATUS_OK);
     poll();
     EXPECT_EQ(ctxt_reads(), 2u) << "read once, not on every poll";
+}
+
+// The session-poll memory (last transition count, first poll) belongs to the
+// process: a transition one link has seen is old news to every other link.
+TEST_F(Heartbeat, LinksOfOneProcessShareTheSessionPollMemory)
+{
+    sim.cmd("set kmp qovix_kmp_1_supported=1");
+    make_link();
+    poll();
+    ASSERT_EQ(changed, 1) << "first poll of the process";
+
+    cQYRA_QOVIX_LINK other;
+    other.link_heartbeat(&changed, &rec);
+    EXPECT_EQ(changed, 0) << "a later link's first poll is not the process's first";
+
+    sim.cmd("session connect ip=10.4.5.6");
+    other.link_heartbeat(&changed, &rec);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(other.lcur_lkbd_avail(), QYRA_STATUS_OK);
+
+    poll();
+    EXPECT_EQ(changed, 0) << "the other link has taken this transition";
+    EXPECT_STREQ(rec.peer_ip, "10.4.5.6") << "the record is still read";
+    EXPECT_EQ(link->lcur_lkbd_avail(), QYRA_STATUS_NOT_SUPPORTED) << "its context was not read";
+    EXPECT_EQ(ctxt_reads(), 1u);
+
+    sim.cmd("session disconnect");
+    poll();
+    EXPECT_EQ(changed, 1);
+    other.link_heartbeat(&changed, &rec);
+    EXPECT_EQ(changed, 0);
+}
+
+// A driver result that is not negative is a success, whatever its value.
+TEST_F(Heartbeat, PositiveDriverResultsArePolledAsSuccess)
+{
+    sim.cmd("set kmp qovix_kmp_1_supported=1");
+    sim.cmd("session connect ip=10.7.8.9");
+    sim.cmd("fault 0x7801 ret=1");
+    sim.cmd("fault 0x7802 ret=2");
+    sim.cmd("fault 0x7803 ret=3");
+    sim.cmd("fault 0x7822 ret=4");
+    make_link();
+    EXPECT_EQ(link->sess_link_get_avail(), QYRA_STATUS_OK) << "maps read";
+    poll();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(rec.flags & 1, 1);
+    EXPECT_STREQ(rec.peer_ip, "10.7.8.9");
+    EXPECT_EQ(link->lcur_lkbd_avail(), QYRA_STATUS_OK) << "context read";
+    for (const sQOVIX_SIM_REQ &r : sim.log())
+        EXPECT_GT(r.result, 0) << std::hex << r.code;
 }
 
 // ---------------------------------------------------------------- HMI variables

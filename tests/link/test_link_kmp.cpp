@@ -1,6 +1,8 @@
 // Keyboard/mouse/pointer channel of the link against the simulated card:
 // capabilities, channel open/close, request records, refusals and outputs.
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "kmp_fixture.h"
 #include "link_test_util.h"
@@ -16,6 +18,17 @@ const char *const k_all_caps =
     "zumi_supported=1 zumi_enable=1";
 
 class LinkKmp : public cKMP_FIXTURE {};
+
+// The whole log line that holds `needle`, or "".
+std::string line_of(const std::string &log, const std::string &needle)
+{
+    size_t at = log.find(needle);
+    if (at == std::string::npos)
+        return "";
+    size_t begin = log.rfind('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    return log.substr(begin, log.find('\n', at) - begin);
+}
 
 } // namespace
 
@@ -211,6 +224,94 @@ TEST_F(LinkKmp, FailedRequestReturnsTheStatusAndLogsIt)
     EXPECT_TRUE(cap.has("HDC_IOCTL_KMP_CUR_SPD_SET failed, speed=100 (ret=-500)")) << cap.text();
     EXPECT_EQ(m_link->kmp_driver_cfg_set({0, 1}), 0);
     EXPECT_TRUE(cap.has("cursor event processing mode: Relative")) << cap.text();
+}
+
+// Each request operation logs one line under its own name: the failure line
+// (error level) with the driver's status, or the success line (debug level).
+TEST_F(LinkKmp, EachRequestLogsItsOwnFailureOrSuccessLine)
+{
+    uint32_t u = 0, c = 0, z = 0, t = 0;
+    uint16_t d16 = 0, i16 = 0;
+    struct {
+        const char *op;
+        uint32_t code;
+        std::function<int(cLINK &)> call;
+        const char *fail; // the failure line
+        const char *ok;   // the success line ("" none)
+    } cases[] = {
+        {"lcur_lkbd_enable", 0x7902, [](cLINK &l) { return l.lcur_lkbd_enable(); },
+         "HDC_IOCTL_KMP_FEAT_EN failed (ret=-500)", "enabled local cursor and keyboard"},
+        {"lcur_lkbd_disable", 0x7902, [](cLINK &l) { return l.lcur_lkbd_disable(); },
+         "HDC_IOCTL_KMP_FEAT_EN failed (ret=-500)", "disabled local cursor and keyboard"},
+        {"lcur_lkbd_dev_feat_stat_get", 0x7903,
+         [&](cLINK &l) { return l.lcur_lkbd_dev_feat_stat_get(&u); },
+         "HDC_IOCTL_KMP_FEAT_STAT_GET failed (ret=-500)", "HDC_IOCTL_KMP_FEAT_STAT_GET ok, stat=0x"},
+        {"lcur_lkbd_last_stat_get", 0x790D,
+         [&](cLINK &l) { return l.lcur_lkbd_last_stat_get(&u, &c, &z, &t); },
+         "HDC_IOCTL_KMP_LAST_STAT failed (ret=-500)", "HDC_IOCTL_KMP_LAST_STAT_GET ok, stat=0x"},
+        {"lcur_pointer_location_set", 0x7908,
+         [](cLINK &l) { return l.lcur_pointer_location_set(0, 10, 20); },
+         "QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS failed (ret=-500)",
+         "QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS set okay, tstamp=0, x,y=10,20"},
+        {"lcur_pointer_location_set_if_new", 0x790F,
+         [](cLINK &l) { return l.lcur_pointer_location_set_if_new(10, 20); },
+         "QYRA_QOVIX_HDC_IOCTL_KMP_CUR_POS_IF_NEW failed (ret=-500)", ""},
+        {"lcur_pointer_visibility_set", 0x7909,
+         [](cLINK &l) { return l.lcur_pointer_visibility_set(0, 1); },
+         "QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS failed (ret=-500)",
+         "QYRA_QOVIX_HDC_IOCTL_KMP_CUR_VIS set okay, tstamp=0, vis=1"},
+        {"lkbd_repeat_rates_set", 0x7904, [](cLINK &l) { return l.lkbd_repeat_rates_set(500, 33); },
+         "HDC_IOCTL_KMP_KBD_REPEAT failed (ret=-500)",
+         "HDC_IOCTL_KMP_KBD_REPEAT set okay, delay=500, int=33"},
+        {"lkbd_repeat_rates_get", 0x790E,
+         [&](cLINK &l) { return l.lkbd_repeat_rates_get(&d16, &i16); },
+         "HDC_IOCTL_KMP_KBD_REPEAT_GET failed (ret=-500)", "HDC_IOCTL_KMP_KBD_REPEAT_GET ok, delay="},
+        {"lcur_spd_get", 0x790B, [&](cLINK &l) { return l.lcur_spd_get(&u); },
+         "HDC_IOCTL_KMP_CUR_SPD_GET failed (ret=-500)", "HDC_IOCTL_KMP_CUR_SPD_GET ok, speed="},
+        {"lcur_spd_set", 0x790C, [](cLINK &l) { return l.lcur_spd_set(100); },
+         "HDC_IOCTL_KMP_CUR_SPD_SET failed, speed=100 (ret=-500)",
+         "HDC_IOCTL_KMP_CUR_SPD_SET ok, speed=100"},
+        {"lcur_idle_hide_set", 0x790A, [](cLINK &l) { return l.lcur_idle_hide_set(1); },
+         "HDC_IOCTL_KMP_CUR_IDLE_HIDE failed (ret=-500)", "local cursor idle hide set successfully"},
+        {"kmp_driver_cfg_set", 0x7911, [](cLINK &l) { return l.kmp_driver_cfg_set({1, 1}); },
+         "HDC_IOCTL_KMP_DRIVER_CFG_SET type 1 failed (ret=-500)", "local tablet enable mode: 1"},
+        {"proc_new_zumi_tablets", 0x7912, [](cLINK &l) { return l.proc_new_zumi_tablets(); },
+         "HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB failed (ret=-500)",
+         "Sent command to process new Zumi tablets"},
+        {"send_zumi_host_ready", 0x7913, [](cLINK &l) { return l.send_zumi_host_ready(); },
+         "HDC_IOCTL_KMP_ZUMI_HOST_RDY failed (ret=-500)", "Sent Zumi Host Ready TLV to client"},
+        {"lcur_change_shape_send", 0x7907, [](cLINK &l) { return l.lcur_change_shape_send(1); },
+         "HDC_IOCTL_KMP_CUR_SHAPE failed, index=1 (ret=-500)", ""},
+        {"kmp_pri_ctxt_get", 0x7822,
+         [](cLINK &l) {
+             l.kmp_pri_ctxt_reset();
+             l.kmp_pri_ctxt_get();
+             return l.lcur_lkbd_avail() == 0 ? 0 : -500;
+         },
+         "HCC_IOCTL_KMP_PRI_CTXT_GET failed (ret=-500)", "pri_num=0"},
+    };
+    for (const auto &cs : cases) {
+        SCOPED_TRACE(cs.op);
+        char fault[64];
+        snprintf(fault, sizeof fault, "fault 0x%04X fail=1", cs.code);
+        restart(k_all_caps + std::string(" cur_shape_caches=4"));
+        {
+            m_sim.cmd(fault);
+            cLOG_CAPTURE cap(QYRA_LOG_LEVEL_DEBUG);
+            EXPECT_EQ(cs.call(*m_link), -500);
+            EXPECT_NE(line_of(cap.text(), std::string(cs.op) + " | " + cs.fail).find("[E]"),
+                      std::string::npos)
+                << cap.text();
+        }
+        cLOG_CAPTURE cap(QYRA_LOG_LEVEL_DEBUG);
+        EXPECT_EQ(cs.call(*m_link), 0);
+        if (*cs.ok) {
+            EXPECT_NE(line_of(cap.text(), std::string(cs.op) + " | " + cs.ok).find("[D]"),
+                      std::string::npos)
+                << cap.text();
+        }
+        EXPECT_FALSE(cap.has("[E]")) << cap.text();
+    }
 }
 
 TEST_F(LinkKmp, RefusalsSendNothing)

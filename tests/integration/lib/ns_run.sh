@@ -33,18 +33,20 @@ fi
 script=$1
 shift
 
-# The source and build trees may themselves lie under /tmp or /run.
+# The source and build trees may themselves lie under /tmp or /run. /run goes
+# first and every mount here passes -n: mount(8) otherwise records mounts in
+# /run/mount, which until /run is covered is the machine's own /run.
 . "$(dirname "${BASH_SOURCE[0]}")/tmpfs_keep.sh"
-qx_mount_tmpfs_keeping /tmp 1777 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
 qx_mount_tmpfs_keeping /run 0755 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
+qx_mount_tmpfs_keeping /tmp 1777 "${QOVIX_SOURCE_DIR:-}" "${QOVIX_BUILD_DIR:-}"
 ip link set lo up
 # The X servers write their compiled keymaps (server-<display>.xkm) here: a
 # private copy, so that servers of parallel tests on the same display number
 # never remove each other's file.
-if [ -d /var/lib/xkb ]; then mount -t tmpfs -o mode=0755 tmpfs /var/lib/xkb; fi
+if [ -d /var/lib/xkb ]; then mount -n -t tmpfs -o mode=0755 tmpfs /var/lib/xkb; fi
 
 mkdir -p /run/qx-overlay/etc/upper /run/qx-overlay/etc/work
-mount -t overlay overlay -o lowerdir=/etc,upperdir=/run/qx-overlay/etc/upper,workdir=/run/qx-overlay/etc/work /etc
+mount -n -t overlay overlay -o lowerdir=/etc,upperdir=/run/qx-overlay/etc/upper,workdir=/run/qx-overlay/etc/work /etc
 
 QX_WORK=$(mktemp -d /tmp/qx-work.XXXXXX)
 chmod 0755 "$QX_WORK"
