@@ -7,7 +7,7 @@ add_executable(disp_push_tests
   test_disp_push_gen.cpp
   test_disp_push_args.cpp)
 target_link_libraries(disp_push_tests PRIVATE qovix_disp GTest::gtest_main)
-gtest_discover_tests(disp_push_tests PROPERTIES LABELS disp TIMEOUT 30)
+qovix_discover_gtests(disp_push_tests PROPERTIES LABELS disp TIMEOUT 30)
 
 # The push against a real X server: run by it_disp_push.sh inside a namespace
 # where the server is :0.

@@ -3,7 +3,7 @@
 # and Xorg with the dummy driver in private namespaces.
 add_executable(engine_session_unit_tests test_session_topo.cpp)
 target_link_libraries(engine_session_unit_tests PRIVATE qovix_agent_topo GTest::gtest_main)
-gtest_discover_tests(engine_session_unit_tests
+qovix_discover_gtests(engine_session_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
 
 # The frame's session operations in-process (Xvfb, simulated card).
