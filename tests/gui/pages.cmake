@@ -1,0 +1,15 @@
+# The Statistics, Network, Image and About pages: how values are worded (no X),
+# the build date, and the pages in-process on the real dialog against the
+# simulated card (Xvfb in a private namespace).
+add_executable(gui_pages_text_tests test_pages_text.cpp
+  ${PROJECT_SOURCE_DIR}/agent/gui/qovix_agent_gui_prop_value_text.cpp)
+target_include_directories(gui_pages_text_tests PRIVATE ${PROJECT_SOURCE_DIR}/agent/gui)
+target_link_libraries(gui_pages_text_tests PRIVATE qyra_link qovix_wx GTest::gtest_main)
+qovix_discover_gtests(gui_pages_text_tests PROPERTIES LABELS "gui")
+
+# Two builds of the date source with different SOURCE_DATE_EPOCH differ, and
+# each is what that moment gives.
+add_test(NAME gui.pages_build_date
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_build_date.sh ${CMAKE_CXX_COMPILER}
+          ${PROJECT_SOURCE_DIR}/agent/gui ${CMAKE_CURRENT_BINARY_DIR}/build_date)
+set_tests_properties(gui.pages_build_date PROPERTIES LABELS "gui" TIMEOUT 60)
