@@ -26,6 +26,7 @@
 
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
+#include "qovix_agent_gui_prop_stat.h"
 #include "qyra_log.h"
 #include "sim_client.h"
 
@@ -562,7 +563,7 @@ TEST_F(FrameTest, InitialValues)
     EXPECT_EQ(4, m_frame->m_tray_countdown);
     EXPECT_EQ(1, m_frame->m_logged_in);
     EXPECT_EQ(1u, m_frame->m_dev_type);
-    EXPECT_EQ(4, m_frame->m_prop_sheet.m_stats_num_disp);
+    EXPECT_EQ(4, m_frame->m_prop_sheet.get_page_stat()->m_num_displays);
     EXPECT_FALSE(m_frame->is_prop_sheet_shown());
     EXPECT_NE(nullptr, m_frame->m_xdisplay);
     FrameTest::TearDown();
@@ -570,7 +571,7 @@ TEST_F(FrameTest, InitialValues)
     m_sim.cmd("set local info=7");
     make_frame();
     EXPECT_EQ(0u, m_frame->m_dev_type);
-    EXPECT_EQ(2, m_frame->m_prop_sheet.m_stats_num_disp);
+    EXPECT_EQ(2, m_frame->m_prop_sheet.get_page_stat()->m_num_displays);
 }
 } // namespace
 

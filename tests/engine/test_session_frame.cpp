@@ -9,6 +9,7 @@
 
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
+#include "qovix_agent_gui_prop_mon.h"
 #include "sim_client.h"
 
 namespace {
@@ -79,15 +80,15 @@ TEST_F(SessionFrameTest, HostScreensFromEveryPresentSlot)
 
     m_frame->init_screen_list_from_topo();
 
-    const auto &page = m_frame->m_prop_sheet;
+    const auto &page = *m_frame->m_prop_sheet.get_page_mon();
     ASSERT_EQ(page.m_screen_count, 2);
-    const sQOVIX_AGENT_SCREEN_STRUCT &s0 = page.m_screens[0];
+    const sQOVIX_AGENT_SCREEN_STRUCT &s0 = page.m_screen_list[0];
     EXPECT_EQ(s0.width, 1280u);
     EXPECT_EQ(s0.height, 1024u);
     EXPECT_EQ(s0.x, 0);
     EXPECT_EQ(s0.mon, 2u);
     EXPECT_STREQ(s0.port, "DUMMY1");
-    const sQOVIX_AGENT_SCREEN_STRUCT &s1 = page.m_screens[1];
+    const sQOVIX_AGENT_SCREEN_STRUCT &s1 = page.m_screen_list[1];
     EXPECT_EQ(s1.width, 1920u);
     EXPECT_EQ(s1.x, 1280);
     EXPECT_EQ(s1.mon, 1u);
@@ -96,10 +97,10 @@ TEST_F(SessionFrameTest, HostScreensFromEveryPresentSlot)
 
 TEST_F(SessionFrameTest, UninitialisedHostRecordIsNotHandedOver)
 {
-    m_frame->m_prop_sheet.m_screen_count = 3;
+    m_frame->m_prop_sheet.get_page_mon()->m_screen_count = 3;
     m_frame->m_host_topo.num_disp = 5;
     m_frame->init_screen_list_from_topo();
-    EXPECT_EQ(m_frame->m_prop_sheet.m_screen_count, 3);
+    EXPECT_EQ(m_frame->m_prop_sheet.get_page_mon()->m_screen_count, 3);
 }
 
 // Before any topology was sent the primary size is 0 and the card is not

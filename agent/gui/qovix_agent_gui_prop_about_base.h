@@ -1,0 +1,14 @@
+// Layout of the settings dialog's About page: the constructor only creates
+// and arranges the controls; the page's logic lives in the derived class.
+#pragma once
+
+#include <wx/panel.h>
+
+class cQOVIX_AGENT_GUI_PROP_ABOUT_BASE : public wxPanel {
+public:
+    cQOVIX_AGENT_GUI_PROP_ABOUT_BASE(wxWindow *parent, wxWindowID id = wxID_ANY,
+                                 const wxPoint &pos = wxDefaultPosition,
+                                 const wxSize &size = wxSize(500, 430),
+                                 long style = wxTAB_TRAVERSAL);
+    ~cQOVIX_AGENT_GUI_PROP_ABOUT_BASE() override;
+};
