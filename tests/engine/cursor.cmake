@@ -1,0 +1,8 @@
+# Host cursor tracking and the local cursor and keyboard settings: tables of
+# the image, position and set-up rules (no X), the frame's cursor operations
+# in-process (Xvfb, simulated card), and the real agent on Xvfb and on Xorg
+# with the dummy driver.
+add_executable(engine_cursor_unit_tests test_cursor_img.cpp)
+target_link_libraries(engine_cursor_unit_tests PRIVATE qovix_agent_cursor_img GTest::gtest_main)
+qovix_discover_gtests(engine_cursor_unit_tests
+  PROPERTIES LABELS "engine" TIMEOUT 30)
