@@ -1,44 +1,70 @@
 #include "qovix_agent_gui_prop_mon.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include <wx/event.h>
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/utils.h>
 
+#include "qovix_agent.h"
+#include "qovix_agent_gui_texts.h"
 #include "qyra_log.h"
+
+int cQOVIX_AGENT_GUI_PROP_MON::m_mon_cfg_editable = 1;
 
 wxBEGIN_EVENT_TABLE(cQOVIX_AGENT_GUI_PROP_MON, cQOVIX_AGENT_GUI_PROP_MON_BASE)
     EVT_INIT_DIALOG(cQOVIX_AGENT_GUI_PROP_MON::evt_init_dialog)
-    EVT_CLOSE(cQOVIX_AGENT_GUI_PROP_MON::evt_close)
+    EVT_BUTTON(QOVIX_AGENT_GUI_MON_APPLY_ID, cQOVIX_AGENT_GUI_PROP_MON::evt_apply_btn)
+    EVT_PG_CHANGED(wxID_ANY, cQOVIX_AGENT_GUI_PROP_MON::evt_pg_changed)
 wxEND_EVENT_TABLE()
 
-cQOVIX_AGENT_GUI_PROP_MON::cQOVIX_AGENT_GUI_PROP_MON(wxWindow *parent)
-    : cQOVIX_AGENT_GUI_PROP_MON_BASE(parent), m_screen_count(0)
+namespace {
+
+cQOVIX_AGENT_GUI *frame()
 {
-    QYRA_LOG_DBG("start");
-    screen_list_clear();
-    QYRA_LOG_DBG("end");
+    return wxGetApp().m_frame;
 }
+
+cQYRA_QOVIX_LINK *frame_link()
+{
+    return frame() ? frame()->get_qovix_link() : nullptr;
+}
+
+wxString screen_prop_name(unsigned screen)
+{
+    return wxString::Format("screen%u_mon", screen);
+}
+
+} // namespace
 
 cQOVIX_AGENT_GUI_PROP_MON::~cQOVIX_AGENT_GUI_PROP_MON()
 {
+    QYRA_LOG_DBG("start");
+    QYRA_LOG_DBG("end");
 }
 
-void cQOVIX_AGENT_GUI_PROP_MON::evt_init_dialog(wxInitDialogEvent &event)
+bool cQOVIX_AGENT_GUI_PROP_MON::is_mon_present(unsigned slot) const
 {
-    event.Skip();
+    const wxString *m = m_mon_list[slot];
+    return !m[QOVIX_AGENT_GUI_MON_NAME].empty() || !m[QOVIX_AGENT_GUI_MON_VID].empty() ||
+           !m[QOVIX_AGENT_GUI_MON_PID].empty() || !m[QOVIX_AGENT_GUI_MON_SERIAL].empty();
 }
 
-void cQOVIX_AGENT_GUI_PROP_MON::evt_close(wxCloseEvent &event)
+void cQOVIX_AGENT_GUI_PROP_MON::mon_list_clear()
 {
-    QYRA_LOG_DBG("close");
-    event.Skip();
+    for (auto &mon : m_mon_list)
+        for (auto &text : mon)
+            text.clear();
+    m_mon_count = 0;
 }
 
 void cQOVIX_AGENT_GUI_PROP_MON::screen_list_clear()
 {
     memset(m_screen_list, 0, sizeof m_screen_list);
     for (auto &s : m_screen_list)
-        s.mon = 255;
+        s.mon = QOVIX_AGENT_GUI_MON_NONE;
     m_screen_count = 0;
 }
 
@@ -49,21 +75,214 @@ void cQOVIX_AGENT_GUI_PROP_MON::screen_list_init(unsigned count,
     if (count > 4 || (count && !screens)) {
         QYRA_LOG_DBG("Unsupported number of screens: %u", count);
         m_screen_count = 0;
-        return;
-    }
-    for (unsigned i = 0; i < count; i++) {
-        m_screen_list[i] = screens[i];
-        m_screen_list[i].port[sizeof m_screen_list[i].port - 1] = '\0';
+    } else {
+        for (unsigned i = 0; i < count; i++) {
+            sQOVIX_AGENT_SCREEN_STRUCT &s = m_screen_list[i];
+            s.width = screens[i].width;
+            s.height = screens[i].height;
+            s.x = screens[i].x;
+            s.y = screens[i].y;
+            s.mon = screens[i].mon;
+            qovix_agent_gui_card_cstr(s.port, sizeof s.port, screens[i].port,
+                                      sizeof screens[i].port);
+        }
     }
     QYRA_LOG_DBG("end");
+    dump_dbg_info();
 }
 
-void cQOVIX_AGENT_GUI_PROP_MON::mon_list_init()
+bool cQOVIX_AGENT_GUI_PROP_MON::is_session_active()
 {
+    char mac[QOVIX_AGENT_GUI_MAC_SIZE];
+    bool active = false;
+    qovix_agent_gui_sess_get(frame_link(), mac, &active);
+    return active;
 }
 
-int cQOVIX_AGENT_GUI_PROP_MON::is_screen_cfg_ok()
+void cQOVIX_AGENT_GUI_PROP_MON::mon_data_delete()
 {
-    QYRA_LOG_DBG("Screen config OK: num screens %d", (int)m_screen_count);
-    return 1;
+    char mac[QOVIX_AGENT_GUI_MAC_SIZE];
+    bool active = false;
+    qovix_agent_gui_sess_get(frame_link(), mac, &active);
+    if (active && frame())
+        frame()->get_cfg()->delete_mon_data(mac, 4);
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::dump_dbg_info()
+{
+    QYRA_LOG_DBG("Number of monitors: %d, Number of screens %d", (int)m_mon_count,
+                 (int)m_screen_count);
+    for (unsigned i = 0; i < 4; i++) {
+        if (!is_mon_present(i))
+            continue;
+        QYRA_LOG_DBG("\tMonitor %d", (int)i + 1);
+        for (const wxString &text : m_mon_list[i])
+            QYRA_LOG_DBG("\t\t%s", (const char *)text.utf8_str());
+    }
+    for (unsigned s = 0; s < m_screen_count && s < 4; s++) {
+        const sQOVIX_AGENT_SCREEN_STRUCT &scr = m_screen_list[s];
+        QYRA_LOG_DBG("\tScreen[%d] %d - size %dx%d, pos (%d,%d)", (int)s, (int)scr.mon,
+                     (int)scr.width, (int)scr.height, (int)scr.x, (int)scr.y);
+    }
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_populate_monitor_info()
+{
+    QYRA_LOG_DBG("firmware reported %u monitors", m_mon_count);
+    unsigned row = 0;
+    for (unsigned i = 0; i < 4 && row < m_grid_rows; i++) {
+        if (!is_mon_present(i))
+            continue;
+        for (int col = 0; col < QOVIX_AGENT_GUI_MON_PORT; col++)
+            m_mon_grid->SetCellValue((int)row, col, m_mon_list[i][col]);
+        row++;
+    }
+    m_mon_grid->AutoSize();
+    m_mon_grid->EnableEditing(false);
+}
+
+int cQOVIX_AGENT_GUI_PROP_MON::get_idx_monitor(int number, unsigned *slot)
+{
+    if (m_mon_count == 0)
+        mon_list_init();
+    int found = 0;
+    for (unsigned i = 0; i < 4; i++) {
+        if (!is_mon_present(i) || ++found != number)
+            continue;
+        const wxString *m = m_mon_list[i];
+        QYRA_LOG_DBG("\tMonitor %d", (int)i + 1);
+        QYRA_LOG_DBG("\t\tName:         %s", (const char *)m[QOVIX_AGENT_GUI_MON_NAME].utf8_str());
+        QYRA_LOG_DBG("\t\tVendorID:     %s", (const char *)m[QOVIX_AGENT_GUI_MON_VID].utf8_str());
+        QYRA_LOG_DBG("\t\tProductID:    %s", (const char *)m[QOVIX_AGENT_GUI_MON_PID].utf8_str());
+        QYRA_LOG_DBG("\t\tSerialNumber: %s",
+                     (const char *)m[QOVIX_AGENT_GUI_MON_SERIAL].utf8_str());
+        QYRA_LOG_DBG("\t\tResolution:   %s", (const char *)m[QOVIX_AGENT_GUI_MON_SIZE].utf8_str());
+        if (slot)
+            *slot = i;
+        return 0;
+    }
+    QYRA_LOG_ERR("Unable to find monitor number %d", number);
+    return -503;
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::save_config()
+{
+    QYRA_LOG_DBG("save config start: current state");
+    dump_dbg_info();
+    m_prop_grid->ClearSelection(true);
+    if (m_mon_count == 0) {
+        QYRA_LOG_DBG("m_mon_count = 0");
+        return;
+    }
+
+    bool ok = true;
+    unsigned count = m_screen_count < 4 ? m_screen_count : 4;
+    for (unsigned a = 0; count >= 2 && a + 1 < count; a++) {
+        QYRA_LOG_DBG("Screen %u - Monitor %u", a, m_screen_list[a].mon);
+        for (unsigned b = a + 1; b < count; b++) {
+            if (m_screen_list[a].mon != m_screen_list[b].mon)
+                continue;
+            QYRA_LOG_DBG("Identical Monitor<=>Screen information found");
+            m_prop_grid->SetPropertyTextColour(screen_prop_name(a), wxColour(255, 0, 0));
+            m_prop_grid->SetPropertyTextColour(screen_prop_name(b), wxColour(255, 0, 0));
+            ok = false;
+        }
+    }
+    for (unsigned s = 0; s < count; s++) {
+        if (m_screen_list[s].mon < 1 || m_screen_list[s].mon > 4) {
+            ok = false;
+            QYRA_LOG_DBG("Invalid monitor number %d in m_screen_list[%d].mon field",
+                         (int)m_screen_list[s].mon, (int)s);
+        }
+    }
+    if (!is_session_active()) {
+        QYRA_LOG_DBG("session inactive - do not save monitor info");
+        wxBell();
+        return;
+    }
+    if (!ok) {
+        wxBell();
+        return;
+    }
+
+    QYRA_LOG_DBG("saving monitor info");
+    dump_dbg_info();
+    char mac[QOVIX_AGENT_GUI_MAC_SIZE];
+    qovix_agent_gui_sess_get(frame_link(), mac, nullptr);
+    if (!cQYRA_CFG::is_client_mac_ok(mac)) {
+        // The mapping is kept per client only; without a usable MAC there is
+        // no group to keep it in.
+        QYRA_LOG_ERR("no valid client MAC - monitor info not saved");
+        return;
+    }
+    cQYRA_CFG *cfg = frame()->get_cfg();
+    cfg->set_monitor_screen_counts(mac, m_mon_count, m_screen_count);
+    for (unsigned n = 1; n <= count; n++) {
+        const sQOVIX_AGENT_SCREEN_STRUCT &s = m_screen_list[n - 1];
+        unsigned slot = 0;
+        if (get_idx_monitor((int)s.mon, &slot) != 0) {
+            QYRA_LOG_ERR("Error finding monitor %d in the list of monitors for screen %d",
+                         (int)s.mon, (int)n - 1);
+            return;
+        }
+        const wxString *m = m_mon_list[slot];
+        cfg->set_monitor_info(mac, n, m[QOVIX_AGENT_GUI_MON_VID], m[QOVIX_AGENT_GUI_MON_PID],
+                              m[QOVIX_AGENT_GUI_MON_SERIAL], (int)s.width, (int)s.height, s.x,
+                              s.y, (int)s.mon);
+    }
+    QYRA_LOG_DBG("End");
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::evt_pg_changed(wxPropertyGridEvent &event)
+{
+    QYRA_LOG_DBG("EVT_PG_CHANGED");
+    dump_dbg_info();
+    wxString name = event.GetPropertyName();
+    for (unsigned s = 0; s < m_screen_count && s < 4; s++) {
+        if (screen_prop_name(s) != name)
+            continue;
+        wxString value = m_prop_grid->GetPropertyValueAsString(name);
+        int number = (int)m_screen_list[s].mon;
+        bool parsed = sscanf(value.utf8_str(), "Monitor %d", &number) == 1;
+        QYRA_LOG_DBG("%s changed: screen %d, monitor %d", (const char *)name.utf8_str(), (int)s,
+                     number);
+        // An information-only page keeps the mapping whatever is typed.
+        if (m_mon_cfg_editable && parsed && number >= 1 && number <= 4)
+            m_screen_list[s].mon = (uint32_t)number;
+        prop_grid_populate_screen_entry(s);
+    }
+    m_apply_btn->Enable(m_mon_cfg_editable != 0);
+    QYRA_LOG_DBG("end");
+    dump_dbg_info();
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::evt_apply_btn(wxCommandEvent &)
+{
+    mon_data_delete();
+    cQOVIX_AGENT_GUI *f = frame();
+    if (f)
+        f->set_mon_info_ok(0);
+    prop_grid_populate(1);
+    save_config();
+    prop_grid_populate(0);
+    if (f) {
+        int r = f->display_topology_send() ? 1 : 0;
+        f->lcur_lkbd_settings_send(r);
+        f->prop_sheet_refresh();
+    }
+    m_apply_btn->Enable(false);
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::evt_init_dialog(wxInitDialogEvent &event)
+{
+    QYRA_LOG_DBG("MON EVT_INIT_DIALOG");
+    prop_grid_populate(0);
+    m_apply_btn->Enable(m_mon_cfg_editable != 0);
+    for (unsigned s = 0; s < m_screen_count && s < 4; s++) {
+        if (m_screen_list[s].mon != QOVIX_AGENT_GUI_MON_NONE)
+            continue;
+        prop_grid_populate_screen_entry(s);
+        m_apply_btn->Enable(false);
+    }
+    event.Skip();
 }

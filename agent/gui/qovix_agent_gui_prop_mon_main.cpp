@@ -1,0 +1,232 @@
+// The main build's Monitors page: information only. The host screens and the
+// client's monitors are shown; the only mapping stored is the one of a single
+// host screen showing a single client monitor, written without user action.
+#include "qovix_agent_gui_prop_mon.h"
+
+#include <cstring>
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "qovix_agent.h"
+#include "qovix_agent_gui_texts.h"
+#include "qyra_log.h"
+
+namespace {
+
+const char *const k_tip_no_monitors =
+    "No monitors detected\n"
+    "Possible causes:\n"
+    "  - Qovix session disconnected or not active\n"
+    "  - RDP session active\n"
+    "  - firmware does not support reporting monitor info\n"
+    "Possible solutions:\n"
+    "  - establish a Qovix session\n"
+    "  - update firmware to a version compatible with this software";
+
+const char *const k_tip_topo_error =
+    "Error reading client topology\n"
+    "Possible solutions:\n"
+    "  - restart Qovix host software\n"
+    "  - disconnect and reconnect session\n"
+    "  - restart workstation\n"
+    "  - enable client display topology configuration\n"
+    "  - verify client display topology resolution(s)\n"
+    "    match X Window screen resolution(s)\n"
+    "  - close/exit the qovix_agent executable, delete the file\n"
+    "    ~/.qovix_agent and restart the qovix_agent executable";
+
+// The EDID identity of two monitor records is the same: name, vendor,
+// product and serial, each compared within its field.
+bool is_same_mon(const sQYRA_QOVIX_LINK_MON_ID_STRUCT &a, const sQYRA_QOVIX_LINK_MON_ID_STRUCT &b)
+{
+    return strncmp(a.name, b.name, sizeof a.name) == 0 &&
+           strncmp(a.vid, b.vid, sizeof a.vid) == 0 &&
+           strncmp(a.pid, b.pid, sizeof a.pid) == 0 &&
+           strncmp(a.serial, b.serial, sizeof a.serial) == 0;
+}
+
+// A client monitor takes part in the matching only with a display size and a
+// full identity.
+bool is_matchable(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &topo, unsigned j)
+{
+    return topo.disp[j].width && topo.disp[j].height && topo.mon[j].vid[0] &&
+           topo.mon[j].pid[0] && topo.mon[j].serial[0];
+}
+
+// The first host monitor with the client monitor's identity lends its port
+// name to the client's slot.
+void port_match(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &client,
+                const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &host)
+{
+    unsigned host_count = host.num_disp < 4 ? host.num_disp : 4;
+    for (unsigned j = 0; j < 4; j++) {
+        if (!is_matchable(client, j))
+            continue;
+        for (unsigned i = 0; i < host_count; i++) {
+            if (!is_same_mon(client.mon[j], host.mon[i]))
+                continue;
+            char *port = client.port[j].port_name;
+            qovix_agent_gui_card_cstr(port, sizeof client.port[j].port_name,
+                                      host.port[i].port_name, sizeof host.port[i].port_name);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+cQOVIX_AGENT_GUI_PROP_MON::cQOVIX_AGENT_GUI_PROP_MON(wxWindow *parent)
+    : cQOVIX_AGENT_GUI_PROP_MON_BASE(parent), m_screen_count(0), m_mon_count(0), m_grid_rows(4),
+      m_client_topo_err(0)
+{
+    QYRA_LOG_DBG("start");
+    mon_list_clear();
+    screen_list_clear();
+    m_grid_rows = 4;
+    m_apply_btn->SetToolTip(wxGetTranslation("This page is for information only"));
+    m_mon_grid->SetColLabelSize(m_mon_grid->GetColLabelSize() + 10);
+    QYRA_LOG_DBG("end");
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::mon_list_init()
+{
+    mon_list_clear();
+    if (!is_session_active())
+        QYRA_LOG_DBG("session inactive");
+
+    cQOVIX_AGENT_GUI *frame = wxGetApp().m_frame;
+    sQYRA_QOVIX_LINK_CACHE_DISP_TOPO client;
+    memset(&client, 0, sizeof client);
+    if (frame)
+        frame->client_topology_get(&client);
+    if (client.num_disp == 0) {
+        QYRA_LOG_DBG("Unable to get mon info from FW: cleared m_mon_list");
+        mon_list_clear();
+        m_client_topo_err = 1;
+        return;
+    }
+    sQYRA_QOVIX_LINK_CACHE_DISP_TOPO host;
+    memset(&host, 0, sizeof host);
+    frame->host_topology_get(&host);
+    port_match(client, host);
+
+    m_mon_count = 0;
+    for (unsigned i = 0; i < 4; i++) {
+        const sQYRA_QOVIX_LINK_MON_ID_STRUCT &id = client.mon[i];
+        wxString *m = m_mon_list[i];
+        m[QOVIX_AGENT_GUI_MON_NAME] = qovix_agent_gui_card_text(id.name, sizeof id.name);
+        m[QOVIX_AGENT_GUI_MON_VID] = qovix_agent_gui_card_text(id.vid, sizeof id.vid);
+        m[QOVIX_AGENT_GUI_MON_PID] = qovix_agent_gui_card_text(id.pid, sizeof id.pid);
+        m[QOVIX_AGENT_GUI_MON_SERIAL] = qovix_agent_gui_card_text(id.serial, sizeof id.serial);
+        m[QOVIX_AGENT_GUI_MON_SIZE] =
+            wxString::Format("%dx%d", (int)client.disp[i].width, (int)client.disp[i].height);
+        m[QOVIX_AGENT_GUI_MON_PORT] = qovix_agent_gui_card_text(
+            client.port[i].port_name, sizeof client.port[i].port_name);
+        if (is_mon_present(i))
+            m_mon_count++;
+        QYRA_LOG_DBG("\tMonitor %u: name   %s", i, (const char *)m[0].utf8_str());
+        QYRA_LOG_DBG("\tMonitor %u: vid    %s", i, (const char *)m[1].utf8_str());
+        QYRA_LOG_DBG("\tMonitor %u: pid    %s", i, (const char *)m[2].utf8_str());
+        QYRA_LOG_DBG("\tMonitor %u: serial %s", i, (const char *)m[3].utf8_str());
+        QYRA_LOG_DBG("\tMonitor %u: resolution %dx%d", i, (int)client.disp[i].width,
+                     (int)client.disp[i].height);
+        QYRA_LOG_DBG("\tMonitor %u: port   %s", i, (const char *)m[5].utf8_str());
+    }
+    QYRA_LOG_DBG("\tNumber of monitors = %d", (int)m_mon_count);
+}
+
+int cQOVIX_AGENT_GUI_PROP_MON::is_screen_cfg_ok()
+{
+    QYRA_LOG_DBG("Screen config OK: num screens %d", (int)m_screen_count);
+    return 1;
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::help_btn_setup(bool show)
+{
+    if (!show) {
+        m_help_btn->Hide();
+        Layout();
+        return;
+    }
+    const char *tip = k_tip_no_monitors;
+    cQOVIX_AGENT_GUI *frame = wxGetApp().m_frame;
+    if (!frame || !frame->get_qovix_link()->is_ready())
+        tip = QOVIX_AGENT_GUI_TIP_NO_LINK;
+    else if (m_client_topo_err)
+        tip = k_tip_topo_error;
+    m_help_btn->SetToolTip(tip);
+    m_help_btn->Show();
+    Layout();
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_entries_create()
+{
+    m_intro_txt->SetLabel("X windows screen information.");
+    m_mon_cfg_editable = 0;
+    m_prop_grid->Append(new wxPropertyCategory(wxGetTranslation("Host Screens")));
+    for (unsigned s = 0; s < m_screen_count && s < 4; s++) {
+        const sQOVIX_AGENT_SCREEN_STRUCT &scr = m_screen_list[s];
+        wxPGProperty *prop = m_prop_grid->Append(new wxStringProperty(
+            wxString::Format("Screen %u - %ux%u at (%u, %u)", s + 1, scr.width, scr.height,
+                             (unsigned)scr.x, (unsigned)scr.y),
+            wxString::Format("screen%u_mon", s), wxEmptyString));
+        // Information only: the screen's monitor cannot be typed over.
+        m_prop_grid->SetPropertyReadOnly(prop, true);
+        QYRA_LOG_DBG("m_screen_list[%u] - %ux%u at (%u, %u)", s, scr.width, scr.height,
+                     (unsigned)scr.x, (unsigned)scr.y);
+    }
+
+    static const char *const labels[] = {"Name", "Vendor\nID", "Product\nID", "Serial\nNumber",
+                                         "Size"};
+    for (int col = 0; col < 5; col++)
+        m_mon_grid->SetColLabelValue(col, labels[col]);
+
+    if (m_mon_count < m_grid_rows) {
+        QYRA_LOG_DBG("Deleting %u rows", m_grid_rows - m_mon_count);
+        m_mon_grid->DeleteRows((int)m_mon_count, (int)(m_grid_rows - m_mon_count));
+    } else if (m_mon_count > m_grid_rows) {
+        QYRA_LOG_DBG("Adding %u rows", m_mon_count - m_grid_rows);
+        m_mon_grid->AppendRows((int)(m_mon_count - m_grid_rows));
+    }
+    m_grid_rows = m_mon_count;
+
+    unsigned row = 0;
+    for (unsigned i = 0; i < 4 && row < m_grid_rows; i++) {
+        if (is_mon_present(i))
+            m_mon_grid->SetRowLabelValue((int)row++, m_mon_list[i][QOVIX_AGENT_GUI_MON_PORT]);
+    }
+    m_prop_grid->FitColumns();
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_populate_screen_entry(unsigned screen)
+{
+    if (screen >= 4)
+        return;
+    const sQOVIX_AGENT_SCREEN_STRUCT &scr = m_screen_list[screen];
+    QYRA_LOG_DBG("screen %d, monitor %d port [%s]", (int)screen, (int)scr.mon, scr.port);
+    wxPGProperty *prop = m_prop_grid->GetPropertyByName(wxString::Format("screen%u_mon", screen));
+    if (!prop)
+        return;
+    m_prop_grid->SetPropertyValue(prop, wxString(scr.port, wxConvISO8859_1));
+    m_prop_grid->SetPropertyColoursToDefault(prop);
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_populate(int ignore_cfg_file)
+{
+    QYRA_LOG_DBG("start - ignore_cfg_file=%d", ignore_cfg_file);
+    m_prop_grid->Clear();
+    mon_list_init();
+    prop_grid_entries_create();
+    for (unsigned s = 0; s < m_screen_count; s++)
+        prop_grid_populate_screen_entry(s);
+    prop_grid_populate_monitor_info();
+    help_btn_setup(m_mon_count == 0);
+    if (m_screen_count == 1 && m_mon_count == 1)
+        save_config();
+    QYRA_LOG_DBG("end");
+}
