@@ -1,32 +1,20 @@
 #include "qovix_agent_gui_prop_about.h"
 
-#include <wx/event.h>
+#include <wx/stattext.h>
 
-#include "qyra_log.h"
-
-wxBEGIN_EVENT_TABLE(cQOVIX_AGENT_GUI_PROP_ABOUT, cQOVIX_AGENT_GUI_PROP_ABOUT_BASE)
-    EVT_INIT_DIALOG(cQOVIX_AGENT_GUI_PROP_ABOUT::evt_init_dialog)
-    EVT_CLOSE(cQOVIX_AGENT_GUI_PROP_ABOUT::evt_close)
-wxEND_EVENT_TABLE()
+#include "qovix_agent_gui_prop_about_date.h"
+#include "qovix_agent_gui_prop_value_text.h"
+#include "qyra_version.h"
 
 cQOVIX_AGENT_GUI_PROP_ABOUT::cQOVIX_AGENT_GUI_PROP_ABOUT(wxWindow *parent)
-    : cQOVIX_AGENT_GUI_PROP_ABOUT_BASE(parent)
+    : cQOVIX_AGENT_GUI_PROP_ABOUT_BASE(parent, wxID_ANY, wxDefaultPosition, wxSize(500, 430),
+                                       wxTAB_TRAVERSAL)
 {
-    QYRA_LOG_DBG("start");
-    QYRA_LOG_DBG("end");
+    m_version->SetLabel(
+        qovix_about_version_text(QOVIX_HOSTSW_VERSION, qovix_build_date(), qovix_build_time()));
+    m_copyright->SetLabel(qovix_about_copyright_text(qovix_build_date()));
 }
 
 cQOVIX_AGENT_GUI_PROP_ABOUT::~cQOVIX_AGENT_GUI_PROP_ABOUT()
 {
-}
-
-void cQOVIX_AGENT_GUI_PROP_ABOUT::evt_init_dialog(wxInitDialogEvent &event)
-{
-    event.Skip();
-}
-
-void cQOVIX_AGENT_GUI_PROP_ABOUT::evt_close(wxCloseEvent &event)
-{
-    QYRA_LOG_DBG("close");
-    event.Skip();
 }

@@ -7,19 +7,7 @@
 
 #include <wx/string.h>
 
-#include "qyra_log.h"
 #include "qyra_qovix_link_records.h"
-
-// A card text field as shown on a page: the bytes up to the first NUL, never
-// past the field's width (the card may fill a field to its end).
-template <size_t N> wxString qovix_card_text(const char (&field)[N])
-{
-    sQYRA_TEXT<N> t = qyra_text(field);
-    wxString s = wxString::FromUTF8(t.s);
-    if (s.empty() && t.s[0])
-        s = wxString(t.s, wxConvISO8859_1); // not UTF-8: shown byte by byte
-    return s;
-}
 
 // ---------------------------------------------------------------- Network
 // "<speed> Mbps, <Full|Half> Duplex" for a link that is up with a known

@@ -13,3 +13,13 @@ add_test(NAME gui.pages_build_date
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_build_date.sh ${CMAKE_CXX_COMPILER}
           ${PROJECT_SOURCE_DIR}/agent/gui ${CMAKE_CURRENT_BINARY_DIR}/build_date)
 set_tests_properties(gui.pages_build_date PROPERTIES LABELS "gui" TIMEOUT 60)
+
+# The pages in-process on the real dialog (Xvfb, simulated card).
+add_executable(gui_pages_tests test_pages.cpp ${PROJECT_SOURCE_DIR}/tests/engine/engine_test_main.cpp)
+target_link_libraries(gui_pages_tests PRIVATE qovix_agent_engine qovix_sim_client GTest::gtest)
+
+if(COMMAND qovix_add_ns_test)
+  qovix_add_ns_test(NAME gui.pages_inproc SCRIPT it_pages_inproc.sh
+    LABELS integration gui TIMEOUT 180
+    ENV QOVIX_GUI_PAGES_TESTS=$<TARGET_FILE:gui_pages_tests>)
+endif()

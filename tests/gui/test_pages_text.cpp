@@ -97,23 +97,6 @@ TEST(NetText, LinkSpeedAndDuplex)
             << c.state << " " << c.speed << " " << c.flags;
 }
 
-TEST(NetText, CardTextStopsAtFieldEnd)
-{
-    struct {
-        char ip[16];
-        char after[8];
-    } rec;
-    memset(rec.after, 'X', sizeof rec.after);
-    memcpy(rec.ip, "192.168.100.200.", 16); // no NUL in the field
-    EXPECT_EQ("192.168.100.200.", qovix_card_text(rec.ip));
-    strcpy(rec.ip, "10.0.0.1");
-    EXPECT_EQ("10.0.0.1", qovix_card_text(rec.ip));
-    rec.ip[0] = '\0';
-    EXPECT_EQ("", qovix_card_text(rec.ip));
-    memcpy(rec.ip, "caf\xe9", 5); // not UTF-8: byte by byte
-    EXPECT_EQ(wxString::FromUTF8("caf\xc3\xa9"), qovix_card_text(rec.ip));
-}
-
 TEST(ImgText, SliderAndValueBox)
 {
     const struct {
