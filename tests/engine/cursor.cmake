@@ -6,3 +6,14 @@ add_executable(engine_cursor_unit_tests test_cursor_img.cpp)
 target_link_libraries(engine_cursor_unit_tests PRIVATE qovix_agent_cursor_img GTest::gtest_main)
 qovix_discover_gtests(engine_cursor_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
+
+# The frame's cursor operations in-process (Xvfb, simulated card).
+add_executable(engine_cursor_frame_tests test_cursor_frame.cpp engine_test_main.cpp)
+target_link_libraries(engine_cursor_frame_tests PRIVATE
+  qovix_agent_engine qovix_sim_client GTest::gtest)
+
+if(COMMAND qovix_add_ns_test)
+  qovix_add_ns_test(NAME engine.cursor_inproc SCRIPT it_cursor_inproc.sh
+    LABELS integration engine TIMEOUT 120
+    ENV QOVIX_ENGINE_CURSOR_TESTS=$<TARGET_FILE:engine_cursor_frame_tests>)
+endif()
