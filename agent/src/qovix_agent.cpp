@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libgen.h>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "qovix_agent_cmdline.h"
 #include "qovix_agent_gui.h"
 #include "qovix_agent_log.h"
 #include "qyra_log.h"
@@ -38,7 +41,8 @@ const char k_default_log_dir[] = "/var/log/qovix";
 const char k_frame_title[] = "Qovix Host Software";
 const char k_box_caption[] = "Qovix Host Software: Error";
 
-const wxCmdLineEntryDesc k_cmdline_desc[] = {
+// The options of both builds; the build's own entries follow log_dir.
+const wxCmdLineEntryDesc k_cmdline_head[] = {
     {wxCMD_LINE_SWITCH, "drcs", "dis_remote_cursor_sync",
      "Disable sending remote cursor changes to client", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
@@ -66,16 +70,30 @@ const wxCmdLineEntryDesc k_cmdline_desc[] = {
     {wxCMD_LINE_OPTION, "ld", "log_dir",
      "Specify directory path for log files (default = /var/log/qovix )", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL},
-    {wxCMD_LINE_OPTION, "topo", "topo_push", "Override topology push flags",
-     wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+};
+const wxCmdLineEntryDesc k_cmdline_tail[] = {
     {wxCMD_LINE_OPTION, "rcsp", "remote_cursor_sync_period",
      "Specify remote cursor update period (in ms, default = 250). The processing load of the "
      "host SW increases as this setting is lowered.",
      wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, "t", "twinview", "Enable twinview", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
-    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
+
+// The command-line table: the shared options with the build's own in place.
+const wxCmdLineEntryDesc *cmdline_desc()
+{
+    static std::vector<wxCmdLineEntryDesc> table;
+    if (table.empty()) {
+        table.assign(std::begin(k_cmdline_head), std::end(k_cmdline_head));
+        for (const wxCmdLineEntryDesc *e = k_qovix_agent_build_cmdline; e->kind != wxCMD_LINE_NONE;
+             e++)
+            table.push_back(*e);
+        table.insert(table.end(), std::begin(k_cmdline_tail), std::end(k_cmdline_tail));
+        table.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
+    }
+    return table.data();
+}
 
 void error_box(const char *text)
 {
@@ -218,7 +236,7 @@ bool cQYRA_QOVIX_AGENT::OnInit()
     int exit_after_options = 1;
 
     if (argc > 1) {
-        wxCmdLineParser parser(k_cmdline_desc, argc, argv);
+        wxCmdLineParser parser(cmdline_desc(), argc, argv);
         wxLog::EnableLogging(false);
         // After a help request or a parse error the options the parser did
         // record still apply.
@@ -254,10 +272,8 @@ bool cQYRA_QOVIX_AGENT::OnInit()
             print_host_info();
             exit_after_options = 1;
         }
-        if (parser.Found("topo", &value)) {
-            topo_push = (int)value;
+        if (qovix_agent_topo_push_found(parser, &topo_push))
             exit_after_options = 0;
-        }
         if (parser.Found("dt")) {
             twinview = 0;
             QYRA_LOG_DBG("Caller disabled Twinview mode");

@@ -11,6 +11,7 @@
 #include "qovix_agent_log.h"
 #include "qyra_cmd.h"
 #include "qyra_log.h"
+#include "qyra_topo_push_type.h"
 #include "qyra_version.h"
 
 wxBEGIN_EVENT_TABLE(cQOVIX_AGENT_GUI, wxFrame)
@@ -102,7 +103,6 @@ cQOVIX_AGENT_GUI::cQOVIX_AGENT_GUI(wxWindow *parent, const wxString &title)
     QYRA_LOG_INFO("version: %s", QOVIX_HOSTSW_VERSION);
 
     m_user[0] = '\0';
-    memset(&m_gpu_outputs, 0, sizeof m_gpu_outputs);
     memset(&m_client_topo, 0, sizeof m_client_topo);
     memset(&m_host_topo, 0, sizeof m_host_topo);
 

@@ -13,8 +13,9 @@
 
 #include "qovix_agent_gui_prop.h"
 #include "qovix_agent_gui_tray.h"
+// The build's own host-side members and session state numbering.
+#include "qovix_agent_gui_host.h"
 #include "qyra_cfg.h"
-#include "qyra_disp.h"
 #include "qyra_local_login.h"
 #include "qyra_netif.h"
 #include "qyra_qovix_link.h"
@@ -23,18 +24,6 @@ class cQOVIX_AGENT_LOG;
 class wxInitDialogEvent;
 class wxCloseEvent;
 typedef struct _XDisplay Display;
-
-// Session states of the main build.
-enum eQYRA_AGENT_GUI_STATE : int {
-    QYRA_AGENT_GUI_DISCONNECTED_STATE = 0,
-    QYRA_AGENT_GUI_SESS_START_STATE = 1,
-    QYRA_AGENT_GUI_READ_CLIENT_TOPO_STATE = 2,
-    QYRA_AGENT_GUI_READ_HOST_TOPO_STATE = 3,
-    QYRA_AGENT_GUI_READ_HOST_TOPO_STATE2 = 4,
-    QYRA_AGENT_GUI_PUSH_TOPO_STATE = 5,
-    QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE = 6,
-    QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE = 7,
-};
 
 // One host screen as the frame hands it to the Monitors page.
 struct sQOVIX_AGENT_SCREEN_STRUCT {
@@ -55,7 +44,7 @@ extern const char *const QOVIX_AGENT_LOCKSCREEN_PATH;
 // Heartbeats until the tray icon is made.
 constexpr int QOVIX_AGENT_TRAY_COUNTDOWN = 4;
 
-class cQOVIX_AGENT_GUI : public wxFrame {
+class cQOVIX_AGENT_GUI : public wxFrame, public sQOVIX_AGENT_GUI_HOST {
 public:
     cQOVIX_AGENT_GUI(wxWindow *parent, const wxString &title);
     ~cQOVIX_AGENT_GUI() override;
@@ -109,7 +98,15 @@ public:
     int use_client_topology();
     void init_screen_list_from_topo();
     bool screen_topology_changed();
+    // The number of host screens as seen now (legacy-X build).
+    int get_num_screens();
+    // The session link read: true when a session is active; *rv is the
+    // read's status.
+    bool is_session_active(int *rv);
     void connect_proc();
+    // The send state's step: the feature-status check on odd counts, the
+    // count down on even ones. Logs under "heartbeat".
+    void send_topo_step();
     int push_client_topology();
     void push_client_topology_and_update_state();
 
@@ -146,7 +143,6 @@ public:
     cQOVIX_AGENT_GUI_TRAY m_tray;
     wxTimer m_timer;
     cQYRA_QOVIX_LINK m_qovix_link;
-    cQYRA_DISP m_disp;
     cQYRA_NETIF m_netif;
     cQYRA_CFG m_cfg;
     int m_connected;
@@ -172,7 +168,6 @@ public:
     int m_force_push;
     int m_mon_info_ok;
     uint32_t m_dev_type;
-    sQYRA_DISP_GPU_OUTPUTS_STRUCT m_gpu_outputs;
     sQYRA_QOVIX_LINK_CACHE_DISP_TOPO m_client_topo;
     sQYRA_QOVIX_LINK_CACHE_DISP_TOPO m_host_topo;
     uint32_t m_os_topo_changed;

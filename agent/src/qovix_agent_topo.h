@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "qyra_disp.h"
+#include "qyra_topo_push_type.h"
 #include "qyra_qovix_link_records.h"
 
 typedef sQYRA_QOVIX_LINK_CACHE_DISP_TOPO sQOVIX_TOPO;
@@ -24,6 +24,10 @@ bool qovix_topo_mon_has_id(const sQYRA_QOVIX_LINK_MON_ID_STRUCT &m);
 // field widths (a text may fill its field without a terminator).
 bool qovix_topo_mon_equal(const sQYRA_QOVIX_LINK_MON_ID_STRUCT &a,
                           const sQYRA_QOVIX_LINK_MON_ID_STRUCT &b);
+
+// Writes the record to the log at debug level under "log_topo", one line for
+// the counts and one per display slot.
+void qovix_topo_log(const char *label, const sQOVIX_TOPO *topo);
 
 // ---------------------------------------------------------------- normalisation
 // Shifts the present displays so that the smallest x and y become 0 (a display
@@ -105,7 +109,7 @@ bool qovix_sess_send_countdown_even(int *send_retry);
 // The dialog is refreshed after a feature-status step that left the count here.
 bool qovix_sess_send_refresh_dialog(int send_retry);
 
-// A push method is selected (QYRA_TOPO_PUSH_* bits of qyra_disp.h), and the
+// A push method is selected (QYRA_TOPO_PUSH_* bits of qyra_topo_push_type.h), and the
 // extra nvidia-settings push after a push that left panning or a failure.
 bool qovix_sess_push_selected(uint32_t push_type);
 bool qovix_sess_push_extra_nvsettings(uint32_t push_type);
