@@ -1,0 +1,66 @@
+// A frame of the agent against the simulated card, with its settings store
+// on files of a private directory, for the dialog's in-process tests (run
+// inside private namespaces with Xvfb on :0).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <wx/app.h>
+
+#include "qovix_agent.h"
+#include "qovix_agent_gui.h"
+#include "qyra_log.h"
+#include "sim_client.h"
+
+class DialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qx_dialog_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        m_dir = tmpl;
+        m_frame = new cQOVIX_AGENT_GUI(nullptr, "Qovix Host Software");
+        wxGetApp().m_frame = m_frame;
+        m_frame->get_cfg()->init(m_dir + "/global.conf", local_path());
+    }
+
+    void TearDown() override
+    {
+        delete m_frame;
+        wxGetApp().m_frame = nullptr;
+        qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        (void)system(cmd.c_str());
+    }
+
+    std::string local_path() const { return m_dir + "/local.conf"; }
+
+    // The settings file as text ("" when it was never written).
+    std::string local_text() const
+    {
+        std::ifstream in(local_path());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs fn with the log at debug level and returns what it logged.
+    template <typename F> std::string logged(F fn)
+    {
+        qyra_log_init('u', QYRA_LOG_LEVEL_DEBUG);
+        ::testing::internal::CaptureStdout();
+        fn();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
+        return out;
+    }
+
+    cQOVIX_SIM m_sim;
+    cQOVIX_AGENT_GUI *m_frame = nullptr;
+    std::string m_dir;
+};
