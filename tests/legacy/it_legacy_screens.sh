@@ -66,6 +66,16 @@ AGENT_PID=$!
 qx_wait_log_line "$AGENT_LOG" "screens detected" 15
 qx_check_file_has "DISPLAY unset: the toolkit's display name" "$AGENT_LOG" "hostname :0.1: x 0"
 legacy_agent_stop
+# DISPLAY names a server that is not there: each screen's open fails, the
+# agent goes on.
+: >"$AGENT_LOG"
+DISPLAY=:7 "$QOVIX_AGENT_BIN" --display=:0.0 -ll 4 -ld "$QX_WORK/log" >"$AGENT_LOG" 2>&1 &
+AGENT_PID=$!
+qx_wait_log_line "$AGENT_LOG" "screens detected" 15
+qx_check_eq "an open failure per screen" 2 "$(grep -c 'Error getting root window geometry' "$AGENT_LOG")"
+qx_check_file_has "no screen recorded" "$AGENT_LOG" "0 screens detected"
+qx_check "the agent runs on" kill -0 "$AGENT_PID"
+legacy_agent_stop
 qx_x_stop
 
 # ---- five Xinerama heads: more than either card family shows

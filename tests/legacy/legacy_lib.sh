@@ -70,3 +70,25 @@ legacy_card() {
     qx_sim_start || exit 1
     qx_stub_who
 }
+
+# mapping_store SCREEN1 SCREEN2...: the connected client's stored mapping in
+# the settings file, one "VID PID SERIAL W H X Y MON" per screen, with the
+# monitor count MONITORS (default 2).
+mapping_store() {
+    local n=0 s vid pid serial w h x y mon
+    {
+        printf '[%s/Monitors]\nMonitorCount=%s\nScreenCount=%s\n' "$CLIENT_MAC" "${MONITORS:-2}" $#
+        for s in "$@"; do
+            n=$((n + 1))
+            read -r vid pid serial w h x y mon <<<"$s"
+            printf '[%s/Monitors/Monitor%d]\nVendorID=%s\nProductID=%s\nSerialNumber=%s\n' \
+                "$CLIENT_MAC" $n "$vid" "$pid" "$serial"
+            printf 'SizeX=%s\nSizeY=%s\nPositionX=%s\nPositionY=%s\nMon=%s\n' "$w" "$h" "$x" "$y" "$mon"
+        done
+    } >"$CFG"
+}
+
+# The settings file holds the client's Monitors group.
+mapping_stored() {
+    grep -qF "[$CLIENT_MAC/Monitors]" "$CFG" 2>/dev/null
+}
