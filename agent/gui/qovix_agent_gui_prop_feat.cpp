@@ -1,7 +1,5 @@
 #include "qovix_agent_gui_prop_feat.h"
 
-#include <cstring>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -12,7 +10,9 @@
 
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
+#include "qovix_agent_gui_prop_feat_rules.h"
 #include "qovix_agent_gui_prop_mon.h"
+#include "qovix_agent_gui_texts.h"
 #include "qyra_cfg.h"
 #include "qyra_log.h"
 #include "qyra_qovix_link.h"
@@ -24,7 +24,6 @@ struct sQOVIX_FEAT_REPEAT {
     wxSlider *cQOVIX_AGENT_GUI_PROP_FEAT_BASE::*slider;
     int cQOVIX_AGENT_GUI_PROP_FEAT::*gui_set;
     unsigned cQOVIX_AGENT_GUI_PROP_FEAT::*value;
-    int pos_max;
     int (*to_pos)(unsigned value);
     unsigned (*to_value)(int pos);
     void (cQYRA_CFG::*cfg_get)(const char *mac, int *out);
@@ -36,7 +35,6 @@ constexpr unsigned k_repeat_unknown = 0xFFFF;
 constexpr int k_vis_local_and_remote = 0;
 constexpr int k_vis_remote = 1;
 constexpr int k_vis_local = 2;
-constexpr uint8_t k_sess_active = 0x01;
 const char *const k_vis_items[] = {"Local and Remote", "Remote", "Local"};
 
 const sQOVIX_FEAT_REPEAT k_delay = {
@@ -44,7 +42,6 @@ const sQOVIX_FEAT_REPEAT k_delay = {
     &cQOVIX_AGENT_GUI_PROP_FEAT_BASE::m_lkbd_delay_slider,
     &cQOVIX_AGENT_GUI_PROP_FEAT::m_lkbd_delay_gui_set,
     &cQOVIX_AGENT_GUI_PROP_FEAT::m_lkbd_delay,
-    QOVIX_FEAT_DELAY_POS_MAX,
     qovix_feat_delay_to_pos,
     qovix_feat_pos_to_delay,
     &cQYRA_CFG::get_repeat_delay_setting,
@@ -56,7 +53,6 @@ const sQOVIX_FEAT_REPEAT k_rate = {
     &cQOVIX_AGENT_GUI_PROP_FEAT_BASE::m_lkbd_rate_slider,
     &cQOVIX_AGENT_GUI_PROP_FEAT::m_lkbd_rate_gui_set,
     &cQOVIX_AGENT_GUI_PROP_FEAT::m_lkbd_rate,
-    QOVIX_FEAT_RATE_POS_MAX,
     qovix_feat_rate_to_pos,
     qovix_feat_pos_to_rate,
     &cQYRA_CFG::get_repeat_rate_setting,
@@ -108,19 +104,12 @@ cQOVIX_AGENT_GUI *cQOVIX_AGENT_GUI_PROP_FEAT::frame()
     return wxTheApp ? wxGetApp().m_frame : nullptr;
 }
 
-int cQOVIX_AGENT_GUI_PROP_FEAT::sess_link_read(sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT *sess)
-{
-    memset(sess, 0, sizeof *sess);
-    cQOVIX_AGENT_GUI *f = frame();
-    return f ? f->get_qovix_link()->sess_link_get(sess) : QYRA_STATUS_NOT_READY;
-}
-
 std::string cQOVIX_AGENT_GUI_PROP_FEAT::client_mac()
 {
-    sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sess;
-    if (sess_link_read(&sess) != QYRA_STATUS_OK)
-        return std::string();
-    return qyra_text(sess.peer_mac).s;
+    char mac[QOVIX_AGENT_GUI_MAC_SIZE];
+    cQOVIX_AGENT_GUI *f = frame();
+    qovix_agent_gui_sess_get(f ? f->get_qovix_link() : nullptr, mac, nullptr);
+    return mac;
 }
 
 int cQOVIX_AGENT_GUI_PROP_FEAT::is_screen_cfg_ok()
@@ -534,36 +523,32 @@ void cQOVIX_AGENT_GUI_PROP_FEAT::apply_client_settings(const char *mac, bool sto
 
 // ---------------------------------------------------------------- help text
 
-eQOVIX_FEAT_HELP cQOVIX_AGENT_GUI_PROP_FEAT::hlp_choose()
+const char *cQOVIX_AGENT_GUI_PROP_FEAT::hlp_tip_choose()
 {
     cQOVIX_AGENT_GUI *f = frame();
-    if (!f || !f->get_qovix_link()->is_ready()) {
-        QYRA_LOG_DBG("!is_ready");
-        return QOVIX_FEAT_HELP_B;
+    cQYRA_QOVIX_LINK *link = f ? f->get_qovix_link() : nullptr;
+    const char *why = nullptr;
+    const char *tip = qovix_agent_gui_link_tip(link, &why);
+    if (why) {
+        QYRA_LOG_DBG("%s", why);
+        return tip;
     }
-    sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sess;
-    if (sess_link_read(&sess) == QYRA_STATUS_OK && !(sess.flags & k_sess_active)) {
-        QYRA_LOG_DBG("no session");
-        return QOVIX_FEAT_HELP_C;
-    }
+    // A session is active, or the session record could not be read.
     if (!is_screen_cfg_ok()) {
         QYRA_LOG_DBG("screen configuration data invalid");
-        return QOVIX_FEAT_HELP_D;
+        return QOVIX_FEAT_TIP_SCREEN_CFG;
     }
     uint32_t stat = 0;
-    if (f->get_qovix_link()->lcur_lkbd_dev_feat_stat_get(&stat) != QYRA_STATUS_OK)
-        return QOVIX_FEAT_HELP_A;
+    if (link->lcur_lkbd_dev_feat_stat_get(&stat) != QYRA_STATUS_OK)
+        return tip;
     QYRA_LOG_DBG("local cursor status '0x%08X'", stat);
-    return qovix_feat_help_for_status(stat);
+    return qovix_feat_status_tip(stat);
 }
 
 void cQOVIX_AGENT_GUI_PROP_FEAT::lcur_hlp_btn_setup(bool show)
 {
-    if (show) {
-        eQOVIX_FEAT_HELP help = hlp_choose();
-        const char *text = qovix_feat_help_text(help);
-        m_hlp_txt->SetToolTip(text ? wxString(text) : wxString());
-    }
+    if (show)
+        m_hlp_txt->SetToolTip(hlp_tip_choose());
     m_hlp_txt->Show(show);
     Layout();
 }

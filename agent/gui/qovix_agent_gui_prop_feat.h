@@ -8,7 +8,6 @@
 #include <string>
 
 #include "qovix_agent_gui_prop_feat_base.h"
-#include "qovix_agent_gui_prop_feat_rules.h"
 
 class wxInitDialogEvent;
 class wxCloseEvent;
@@ -17,7 +16,6 @@ class wxScrollEvent;
 class cQOVIX_AGENT_GUI;
 class cQYRA_QOVIX_LINK;
 class cQYRA_CFG;
-struct sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT;
 struct sQOVIX_FEAT_REPEAT;
 
 class cQOVIX_AGENT_GUI_PROP_FEAT : public cQOVIX_AGENT_GUI_PROP_FEAT_BASE {
@@ -66,9 +64,8 @@ public:
 
 private:
     cQOVIX_AGENT_GUI *frame();
-    // The session link read into a zeroed record, and the client's MAC text
-    // from it (empty when the read fails).
-    int sess_link_read(sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT *sess);
+    // The connected client's MAC text from a fresh read of the session link
+    // (empty when the read fails).
     std::string client_mac();
     int is_screen_cfg_ok();
     void vis_cur_ctrl_enable(bool enable);
@@ -82,7 +79,8 @@ private:
     // Enables the idle hide check when the card can hide an idle cursor and
     // the visible cursor item is not "Remote".
     void idle_hide_ctrl_update(int vis);
-    eQOVIX_FEAT_HELP hlp_choose();
+    // The help text's tooltip: why the local cursor and keyboard is unavailable.
+    const char *hlp_tip_choose();
     // The client's ClientKeyboardRepeatEnable.
     int repeat_en_get(const std::string &mac);
     // What the delay and rate operations share.

@@ -2,14 +2,14 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/font.h>
-#include <wx/colour.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include "qovix_agent_gui_texts.h"
 
 namespace {
 constexpr int k_border = 5;
@@ -83,13 +83,7 @@ cQOVIX_AGENT_GUI_PROP_FEAT_BASE::cQOVIX_AGENT_GUI_PROP_FEAT_BASE(wxWindow *paren
     m_lkbd_rate_slow_lbl = step_lbl_new(this, "Slow");
     m_lkbd_rate_slider = slider_new(this);
     m_lkbd_rate_fast_lbl = step_lbl_new(this, "Fast");
-    m_hlp_txt = new wxTextCtrl(this, wxID_ANY, "Why is this unavailable?", wxDefaultPosition,
-                               wxDefaultSize,
-                               wxNO_BORDER | wxTE_RIGHT | wxTE_CHARWRAP | wxTE_WORDWRAP);
-    m_hlp_txt->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
-                              false, "Sans"));
-    m_hlp_txt->SetForegroundColour(wxColour(0, 0, 255));
-    m_hlp_txt->SetBackgroundColour(wxColour(237, 233, 227));
+    m_hlp_txt = qovix_agent_gui_help_text_create(this, "Why is this unavailable?");
     m_apply_btn = new wxButton(this, wxID_APPLY, "Apply");
     m_apply_btn->Disable();
 

@@ -1,5 +1,7 @@
 #include "qovix_agent_gui_prop_feat_rules.h"
 
+#include "qovix_agent_gui_texts.h"
+
 namespace {
 constexpr int k_delay_top = 1250;
 constexpr int k_delay_step = 250;
@@ -19,10 +21,6 @@ int value_to_pos(unsigned value, int top, int step, int max)
     long diff = (long)top - (long)value;
     return clamp_pos((int)(diff / step), max);
 }
-
-const char k_help_d[] = "Invalid monitor configuration\n"
-                        "Possible solutions:\n"
-                        "  - select Monitors tab & configure a monitor for each screen";
 
 const char k_help_e[] = "Invalid monitor configuration\n"
                         "Possible solutions:\n"
@@ -79,37 +77,24 @@ unsigned qovix_feat_pos_to_rate(int pos)
     return (unsigned)(k_rate_top - k_rate_step * clamp_pos(pos, QOVIX_FEAT_RATE_POS_MAX));
 }
 
-eQOVIX_FEAT_HELP qovix_feat_help_for_status(uint32_t stat)
+const char *const QOVIX_FEAT_TIP_SCREEN_CFG =
+    "Invalid monitor configuration\n"
+    "Possible solutions:\n"
+    "  - select Monitors tab & configure a monitor for each screen";
+
+const char *qovix_feat_status_tip(uint32_t stat)
 {
     switch (stat) {
     case 0xFF00:
     case 0xFF01:
-        return QOVIX_FEAT_HELP_E;
+        return k_help_e;
     case 0xFF02:
-        return QOVIX_FEAT_HELP_F;
+        return k_help_f;
     case 0xFF03:
-        return QOVIX_FEAT_HELP_G;
+        return k_help_g;
     default:
         break;
     }
     uint32_t low = stat & 0xFF;
-    return (low >= 1 && low <= 4) ? QOVIX_FEAT_HELP_H : QOVIX_FEAT_HELP_A;
-}
-
-const char *qovix_feat_help_text(eQOVIX_FEAT_HELP help)
-{
-    switch (help) {
-    case QOVIX_FEAT_HELP_D:
-        return k_help_d;
-    case QOVIX_FEAT_HELP_E:
-        return k_help_e;
-    case QOVIX_FEAT_HELP_F:
-        return k_help_f;
-    case QOVIX_FEAT_HELP_G:
-        return k_help_g;
-    case QOVIX_FEAT_HELP_H:
-        return k_help_h;
-    default:
-        return nullptr;
-    }
+    return (low >= 1 && low <= 4) ? k_help_h : QOVIX_AGENT_GUI_TIP_NOT_SUPPORTED;
 }

@@ -22,22 +22,11 @@ int qovix_feat_rate_to_pos(unsigned rate);
 unsigned qovix_feat_pos_to_delay(int pos);
 unsigned qovix_feat_pos_to_rate(int pos);
 
-// The help text's tooltips: A to C are shared with other pages, D to H are the
-// Features page's own.
-enum eQOVIX_FEAT_HELP {
-    QOVIX_FEAT_HELP_A = 0, // feature not supported
-    QOVIX_FEAT_HELP_B,     // no link to the card
-    QOVIX_FEAT_HELP_C,     // no session
-    QOVIX_FEAT_HELP_D,     // screen configuration invalid
-    QOVIX_FEAT_HELP_E,     // invalid monitor configuration (card)
-    QOVIX_FEAT_HELP_F,     // display topology mismatch
-    QOVIX_FEAT_HELP_G,     // no monitors on the client
-    QOVIX_FEAT_HELP_H,     // no match for a host monitor
-};
+// The Features page's own tooltip for an invalid screen configuration.
+extern const char *const QOVIX_FEAT_TIP_SCREEN_CFG;
 
-// The tooltip for the card's local cursor feature status word.
-eQOVIX_FEAT_HELP qovix_feat_help_for_status(uint32_t stat);
-
-// The tooltip text of one of the page's own explanations (D to H); null for
-// the shared ones.
-const char *qovix_feat_help_text(eQOVIX_FEAT_HELP help);
+// The help text's tooltip for the card's local cursor feature status word:
+// 0xFF00 and 0xFF01 an invalid monitor configuration, 0xFF02 a topology
+// mismatch, 0xFF03 no monitors on the client, any other word whose low byte is
+// 1 to 4 no match for a host monitor; any other word "not supported".
+const char *qovix_feat_status_tip(uint32_t stat);
