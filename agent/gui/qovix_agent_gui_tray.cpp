@@ -67,10 +67,8 @@ int cQOVIX_AGENT_GUI_TRAY::is_daemon_active()
     int rc = qyra_cmd_run(
         {k_ps_path, "h", "-C", "qovixhostswd"},
         [&result](const char *line) {
-            if (!result && strstr(line, "qovixhostswd")) {
-                QYRA_LOG_DBG("qovixhostswd active");
+            if (strstr(line, "qovixhostswd"))
                 result = 1;
-            }
         },
         nullptr, 499);
     if (rc != 0) {
@@ -79,7 +77,9 @@ int cQOVIX_AGENT_GUI_TRAY::is_daemon_active()
         QYRA_LOG_ERR("Unable to determine if the daemon is active!");
         return -1;
     }
-    if (!result)
+    if (result)
+        QYRA_LOG_DBG("qovixhostswd active");
+    else
         QYRA_LOG_DBG("qovixhostswd not active");
     return result;
 }

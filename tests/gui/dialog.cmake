@@ -9,3 +9,7 @@ if(COMMAND qovix_add_ns_test)
     LABELS integration gui TIMEOUT 180
     ENV QOVIX_GUI_DIALOG_TESTS=$<TARGET_FILE:gui_dialog_tests>)
 endif()
+if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
+  qovix_add_ns_test(NAME gui.dialog_agent SCRIPT it_dialog_agent.sh
+    LABELS integration gui TIMEOUT 180)
+endif()
