@@ -49,6 +49,11 @@ cQOVIX_AGENT_GUI_PROP_IMG_BASE::cQOVIX_AGENT_GUI_PROP_IMG_BASE(wxWindow *parent,
     grid->Add(m_pref_slider, 0, wxALL, 5);
     m_pref_value = new wxTextCtrl(boxw, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                   wxSize(30, -1));
+    // 30 pixels hold two digits under GTK 2; GTK 3 pads entries more, so the
+    // box is widened to show "100" whole.
+    int fit = m_pref_value->GetSizeFromTextSize(m_pref_value->GetTextExtent("100").x).x;
+    if (fit > 30)
+        m_pref_value->SetMinSize(wxSize(fit, -1));
     grid->Add(m_pref_value, 0, wxALL, 5);
     box->Add(grid, 0, wxALL, 5);
 

@@ -23,3 +23,10 @@ if(COMMAND qovix_add_ns_test)
     LABELS integration gui TIMEOUT 180
     ENV QOVIX_GUI_PAGES_TESTS=$<TARGET_FILE:gui_pages_tests>)
 endif()
+
+# The pages end to end: the real agent with a tray, each tab opened and
+# screenshotted, the Stats page following the card.
+if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
+  qovix_add_ns_test(NAME gui.pages_agent SCRIPT it_pages_agent.sh
+    LABELS integration gui TIMEOUT 120)
+endif()
