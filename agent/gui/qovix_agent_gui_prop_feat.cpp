@@ -394,6 +394,7 @@ void cQOVIX_AGENT_GUI_PROP_FEAT::init_dialog_lcur_lkbd()
             m_vis_cur_choice->Append(k_vis_items[i]);
         int vis = cur_visibility_shown();
         m_vis_cur_choice->SetSelection(vis);
+        Layout(); // the choice's width follows its items
         idle_hide_ctrl_update(vis);
         m_ltab_chk->Enable(f->get_cfg()->is_kernel_version_equal_or_newer(2, 6, 30));
     }

@@ -149,6 +149,33 @@ protected:
     std::string m_local;
 };
 
+// The page as built: the ids its event table names, the controls' initial
+// state and the repeat step labels' fixed width.
+TEST_F(FeaturesTest, PageAsBuilt)
+{
+    frame_make();
+    EXPECT_EQ(1000, m_page->m_lcur_lkbd_chk->GetId());
+    EXPECT_EQ(1001, m_page->m_vis_cur_choice->GetId());
+    EXPECT_EQ(1002, m_page->m_lkbd_repeat_chk->GetId());
+    EXPECT_EQ(5102, m_page->m_apply_btn->GetId());
+    EXPECT_FALSE(m_page->m_apply_btn->IsThisEnabled());
+    EXPECT_EQ(0u, m_page->m_vis_cur_choice->GetCount());
+    EXPECT_EQ("      Repeat delay:", m_page->m_lkbd_delay_lbl->GetLabel());
+    EXPECT_EQ("Why is this unavailable?", m_page->m_hlp_txt->GetValue());
+    for (wxSlider *s : {m_page->m_lcur_spd_slider, m_page->m_lkbd_delay_slider,
+                        m_page->m_lkbd_rate_slider}) {
+        EXPECT_EQ(0, s->GetMin());
+        EXPECT_EQ(100, s->GetMax());
+        EXPECT_EQ(50, s->GetValue());
+    }
+    for (wxWindow *w : {(wxWindow *)m_page->m_lkbd_delay_long_lbl,
+                        (wxWindow *)m_page->m_lkbd_rate_fast_lbl})
+        EXPECT_EQ(40, w->GetSize().GetWidth()) << w->GetLabel();
+    EXPECT_EQ(0xFFFFu, m_page->m_lkbd_delay);
+    EXPECT_EQ(0xFFFFu, m_page->m_lkbd_rate);
+    EXPECT_EQ(-504, m_page->m_client_kbd_setting_avail);
+}
+
 // The help text's tooltip: why the local cursor and keyboard is unavailable,
 // decided by the link, the session and the card's feature status.
 TEST_F(FeaturesTest, HelpTooltipByState)
