@@ -14,6 +14,28 @@
 
 int cQOVIX_AGENT_GUI_PROP_MON::m_mon_cfg_editable = 1;
 
+const char *const QOVIX_AGENT_GUI_MON_TIP_NO_MONITORS =
+    "No monitors detected\n"
+    "Possible causes:\n"
+    "  - Qovix session disconnected or not active\n"
+    "  - RDP session active\n"
+    "  - firmware does not support reporting monitor info\n"
+    "Possible solutions:\n"
+    "  - establish a Qovix session\n"
+    "  - update firmware to a version compatible with this software";
+
+const char *const QOVIX_AGENT_GUI_MON_TIP_TOPO_ERROR =
+    "Error reading client topology\n"
+    "Possible solutions:\n"
+    "  - restart Qovix host software\n"
+    "  - disconnect and reconnect session\n"
+    "  - restart workstation\n"
+    "  - enable client display topology configuration\n"
+    "  - verify client display topology resolution(s)\n"
+    "    match X Window screen resolution(s)\n"
+    "  - close/exit the qovix_agent executable, delete the file\n"
+    "    ~/.qovix_agent and restart the qovix_agent executable";
+
 wxBEGIN_EVENT_TABLE(cQOVIX_AGENT_GUI_PROP_MON, cQOVIX_AGENT_GUI_PROP_MON_BASE)
     EVT_INIT_DIALOG(cQOVIX_AGENT_GUI_PROP_MON::evt_init_dialog)
     EVT_BUTTON(QOVIX_AGENT_GUI_MON_APPLY_ID, cQOVIX_AGENT_GUI_PROP_MON::evt_apply_btn)
@@ -37,6 +59,9 @@ wxString screen_prop_name(unsigned screen)
     return wxString::Format("screen%u_mon", screen);
 }
 
+// The steps of building the monitor list log as the list's builder.
+#define MON_LIST_LOG(...) qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "mon_list_init", __VA_ARGS__)
+
 } // namespace
 
 cQOVIX_AGENT_GUI_PROP_MON::~cQOVIX_AGENT_GUI_PROP_MON()
@@ -58,6 +83,49 @@ void cQOVIX_AGENT_GUI_PROP_MON::mon_list_clear()
         for (auto &text : mon)
             text.clear();
     m_mon_count = 0;
+}
+
+bool cQOVIX_AGENT_GUI_PROP_MON::client_topo_read(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *client)
+{
+    mon_list_clear();
+    if (!is_session_active())
+        MON_LIST_LOG("session inactive");
+    memset(client, 0, sizeof *client);
+    if (frame())
+        frame()->client_topology_get(client);
+    if (client->num_disp != 0)
+        return true;
+    MON_LIST_LOG("Unable to get mon info from FW: cleared m_mon_list");
+    mon_list_clear();
+    m_client_topo_err = 1;
+    return false;
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::mon_list_fill(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &client)
+{
+    m_mon_count = 0;
+    for (unsigned i = 0; i < 4; i++) {
+        const sQYRA_QOVIX_LINK_MON_ID_STRUCT &id = client.mon[i];
+        wxString *m = m_mon_list[i];
+        m[QOVIX_AGENT_GUI_MON_NAME] = qovix_agent_gui_card_text(id.name, sizeof id.name);
+        m[QOVIX_AGENT_GUI_MON_VID] = qovix_agent_gui_card_text(id.vid, sizeof id.vid);
+        m[QOVIX_AGENT_GUI_MON_PID] = qovix_agent_gui_card_text(id.pid, sizeof id.pid);
+        m[QOVIX_AGENT_GUI_MON_SERIAL] = qovix_agent_gui_card_text(id.serial, sizeof id.serial);
+        m[QOVIX_AGENT_GUI_MON_SIZE] =
+            wxString::Format("%dx%d", (int)client.disp[i].width, (int)client.disp[i].height);
+        m[QOVIX_AGENT_GUI_MON_PORT] = qovix_agent_gui_card_text(
+            client.port[i].port_name, sizeof client.port[i].port_name);
+        if (is_mon_present(i))
+            m_mon_count++;
+        MON_LIST_LOG("\tMonitor %u: name   %s", i, (const char *)m[0].utf8_str());
+        MON_LIST_LOG("\tMonitor %u: vid    %s", i, (const char *)m[1].utf8_str());
+        MON_LIST_LOG("\tMonitor %u: pid    %s", i, (const char *)m[2].utf8_str());
+        MON_LIST_LOG("\tMonitor %u: serial %s", i, (const char *)m[3].utf8_str());
+        MON_LIST_LOG("\tMonitor %u: resolution %dx%d", i, (int)client.disp[i].width,
+                     (int)client.disp[i].height);
+        MON_LIST_LOG("\tMonitor %u: port   %s", i, (const char *)m[5].utf8_str());
+    }
+    MON_LIST_LOG("\tNumber of monitors = %d", (int)m_mon_count);
 }
 
 void cQOVIX_AGENT_GUI_PROP_MON::screen_list_clear()

@@ -36,6 +36,10 @@ enum eQOVIX_AGENT_GUI_MON_FIELD {
 // A screen record's `mon` when no client monitor is assigned.
 constexpr uint32_t QOVIX_AGENT_GUI_MON_NONE = 255;
 
+// Tooltips of the help text: no monitor reported, and no client topology.
+extern const char *const QOVIX_AGENT_GUI_MON_TIP_NO_MONITORS;
+extern const char *const QOVIX_AGENT_GUI_MON_TIP_TOPO_ERROR;
+
 class cQOVIX_AGENT_GUI_PROP_MON : public cQOVIX_AGENT_GUI_PROP_MON_BASE {
 public:
     explicit cQOVIX_AGENT_GUI_PROP_MON(wxWindow *parent);
@@ -81,9 +85,19 @@ public:
     // build's prop_grid_entries_create, which makes the page information only.
     static int m_mon_cfg_editable;
 
-private:
+protected:
     // Whether client slot i holds a monitor (name, vid, pid or serial set).
     bool is_mon_present(unsigned slot) const;
+    // The first steps of mon_list_init: the list cleared and the frame's
+    // client topology copied; false (the list empty, the topology error
+    // noted) when the topology holds no display.
+    bool client_topo_read(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *client);
+    // The last steps of mon_list_init: every slot's entry filled from the
+    // client topology, each card text within its field, and the present
+    // monitors counted.
+    void mon_list_fill(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &client);
+
+private:
 
     wxDECLARE_EVENT_TABLE();
 };
