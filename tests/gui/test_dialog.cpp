@@ -47,7 +47,8 @@ TEST_F(DialogTest, SixTabsAndACloseButton)
 }
 
 // Showing the dialog initialises every page and hiding it closes every page,
-// both in tab order; a refresh re-initialises a shown dialog only.
+// both in tab order, also when it is shown again while open; a refresh
+// re-initialises a shown dialog only.
 TEST_F(DialogTest, PagesFollowTheDialogInTabOrder)
 {
     cQOVIX_AGENT_GUI_PROP &sheet = m_frame->m_prop_sheet;
@@ -68,6 +69,13 @@ TEST_F(DialogTest, PagesFollowTheDialogInTabOrder)
     m_frame->prop_sheet_refresh();
     EXPECT_TRUE(inits.empty());
 
+    m_frame->prop_sheet_show();
+    EXPECT_TRUE(sheet.IsShown());
+    EXPECT_EQ(order, inits);
+
+    // Shown again while open (the tray icon clicked): raised and
+    // re-initialised.
+    inits.clear();
     m_frame->prop_sheet_show();
     EXPECT_TRUE(sheet.IsShown());
     EXPECT_EQ(order, inits);
