@@ -74,17 +74,30 @@ qx_check "Close hides the dialog" qx_wait_for "the dialog to hide" 10 bash -c "!
 sleep 1
 qx_check "... and the agent stays" kill -0 "$AGENT_PID"
 
+# The tray menu: a viewable top-level window at least 100 pixels wide.
+menu_shown() {
+    local w
+    for w in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        xwininfo -id "$w" | awk '/Map State: IsViewable/ { v = 1 } / Width: / { wd = $2 }
+                                 END { exit !(v && wd >= 100) }' && return 0
+    done
+    return 1
+}
+menu_gone() {
+    ! menu_shown
+}
 # menu_pick DOWNS: opens the tray menu and picks the item DOWNS steps down
 # (the separator is skipped), or closes it again when DOWNS is 0.
 menu_pick() {
     xdotool mousemove --window "$icon" 12 11 click 3
-    sleep 1
+    qx_wait_for "the tray menu" 10 menu_shown
+    sleep 0.3
     if [ "$1" -eq 0 ]; then
         xdotool key Escape
     else
         xdotool key --delay 100 $(printf 'Down %.0s' $(seq "$1")) Return
     fi
-    sleep 0.5
+    qx_wait_for "the tray menu to close" 10 menu_gone
 }
 daemon_checks() {
     grep -cE "is_daemon_active +\| qovixhostswd $1" "$log"
