@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # One session of the whole system against the simulated card, run inside
 # private namespaces by scripts/demo: the root daemon starts the agent through
-# the start script, a client connects, the agent answers `-info` and ends the
-# session with `-disconnect`, and the daemon is stopped the way an init script
-# stops it. Prints what the card saw and the shared log.
+# the start script, a client connects, the settings dialog is opened from the
+# tray icon and some of its tabs are saved as screenshots (in
+# $QOVIX_BUILD_DIR/demo-shots), the agent answers `-info` and ends the session
+# with `-disconnect`, and the daemon is stopped the way an init script stops
+# it. Prints what the card saw and the shared log.
 set -euo pipefail
 . "$QOVIX_TEST_LIB/common.sh"
+. "$QOVIX_SOURCE_DIR/tests/gui/settings_dialog_lib.sh"
 demo=$(cd "$(dirname "$0")" && pwd)
 ulimit -c 0
 
@@ -26,6 +29,7 @@ DaemonXAuthDelay=0
 HostSWLogLevel=3
 HostSWRestartDelay=1
 HostSWPath=$hsw
+DaemonRootQovixAgent=1
 CONF
 
 step() { printf '\n== %s\n' "$*"; }
@@ -56,10 +60,13 @@ ip link set "$host_if" up
 echo "workstation interface $host_if: IP $host_ip, MAC $host_mac"
 qx_xvfb_start
 echo "Xvfb on :0"
-# Nobody is logged in on the display: the agent runs as root.
-printf '#!/bin/sh\nexit 0\n' >"$QX_WORK/who-nobody"
-chmod +x "$QX_WORK/who-nobody"
-qx_bind_stub /usr/bin/who "$QX_WORK/who-nobody"
+qx_tray_start
+echo "a system tray (trayer) for the agent's icon"
+# root is logged in on the display (the configuration lets the agent run as
+# root): the daemon runs the agent through su, and the agent, seeing a local
+# login, puts its icon in the tray. The stand-in su keeps the environment.
+qx_stub_who "root     :0           2026-01-01 10:00   ?          1234 (:0)"
+qx_stub_su
 
 step "the daemon starts and runs the agent"
 "$QOVIXHOSTSWD_BIN"
@@ -70,6 +77,29 @@ echo "agent running, pid $(cat /tmp/qovixhostsw.pid)"
 step "a client connects"
 qx_simctl session connect ip=192.0.2.77 mac=00-11-22-33-44-55 >/dev/null
 echo "card: $(session_text)"
+
+step "the settings dialog, opened from the tray icon"
+qx_simctl set sess_stat tx_pkt_cnt=5000000000 rx_pkt_cnt=4200000 rx_pkt_loss_cnt=12 \
+    tx_byte_cnt=6800000000 rx_byte_cnt=310000000 bw_active_limit=90000 bw_cur=42000 bw_min=1200 \
+    bw_max=88000 latency_cur=14 latency_min=9 latency_max=31 frame_rate_0=30 frame_rate_1=24 >/dev/null
+qx_simctl set img qual=65 >/dev/null
+shots=$QOVIX_BUILD_DIR/demo-shots
+mkdir -p "$shots"
+# The tabs whose screenshots are saved, by name.
+DEMO_SHOT_TABS="Net Stats Image About"
+if settings_open 20; then
+    n=0
+    for tab in $SETTINGS_TABS; do
+        case " $DEMO_SHOT_TABS " in *" $tab "*)
+            settings_tab $n
+            settings_shot "$shots/$tab.png" && echo "saved $shots/$tab.png" ;;
+        esac
+        n=$((n + 1))
+    done
+    xdotool key --window "$SETTINGS_WIN" Escape 2>/dev/null || true
+else
+    echo "the settings dialog did not open"
+fi
 
 step "qovix_agent -info"
 DISPLAY=:0 GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$QOVIX_AGENT_BIN" -info || true
@@ -93,5 +123,6 @@ fi
 
 step "the shared log ($logfile)"
 cat "$logfile"
+qx_tray_stop
 qx_x_stop
 qx_sim_stop

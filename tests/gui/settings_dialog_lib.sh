@@ -18,6 +18,10 @@ settings_tray_icon() {
     return 1
 }
 
+settings_tray_icon_shown() {
+    settings_tray_icon >/dev/null
+}
+
 # settings_window: prints the shown dialog's window.
 settings_window() {
     xdotool search --onlyvisible --name "^$SETTINGS_TITLE\$" 2>/dev/null | head -1
@@ -28,7 +32,7 @@ settings_window() {
 # dialog's window is in SETTINGS_WIN.
 settings_open() {
     local secs=${1:-15} icon i
-    qx_wait_for "the tray icon window" "$secs" settings_tray_icon || return 1
+    qx_wait_for "the tray icon window" "$secs" settings_tray_icon_shown || return 1
     icon=$(settings_tray_icon)
     for i in 1 2 3; do
         xdotool mousemove --window "$icon" 12 11 click 1
