@@ -4,8 +4,9 @@
 # menu: its exit label following the daemon, "Disconnect Qovix Session"
 # reaching the card with reason 512, and "Exit" ending the agent.
 . "$QOVIX_SOURCE_DIR/tests/agent/agent_lib.sh"
+. "$QOVIX_SOURCE_DIR/tests/gui/settings_dialog_lib.sh"
 
-TITLE="Qovix Host Software Settings"
+TITLE=$SETTINGS_TITLE
 agent_scene
 qx_tray_start || exit 1
 logs="$QX_WORK/logs"
@@ -19,19 +20,8 @@ qx_check "the tray icon is made" qx_wait_log_line "$log" "Creating tray icon....
 qx_check_eq "... on the fourth heartbeat" 4 \
     "$(awk '/Creating tray icon/ { print n; exit } / heartbeat +\| start state = / { n++ }' "$log")"
 
-# The icon's window: the agent's 24-pixel-wide window inside the tray.
-tray_icon() {
-    local w
-    for w in $(xdotool search --class qovix_agent 2>/dev/null); do
-        if xdotool getwindowgeometry "$w" | grep -q 'Geometry: 24x'; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-qx_check "the icon is embedded in the tray" qx_wait_for "the tray icon window" 10 tray_icon
-icon=$(tray_icon)
+qx_check "the icon is embedded in the tray" qx_wait_for "the tray icon window" 10 settings_tray_icon_shown
+icon=$(settings_tray_icon)
 
 # pixel X Y: "r,g,b" of the last screenshot.
 shot="$QX_WORK/dialog.png"
