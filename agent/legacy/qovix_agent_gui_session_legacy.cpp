@@ -8,7 +8,7 @@
 #include <wx/display.h>
 
 #include "qovix_agent_gui.h"
-#include "qovix_agent_gui_legacy.h"
+#include "qovix_agent_gui_prop_mon.h"
 #include "qovix_agent_log.h"
 #include "qovix_agent_topo.h"
 #include "qyra_log.h"
@@ -162,8 +162,10 @@ void mapping_topology(cQOVIX_AGENT_GUI &f, const char *mac, sQYRA_QOVIX_LINK_DIS
             send->num_disp = 0;
             return;
         }
-        int slot = qovix_legacy_monitor_slot(f, mon);
-        if (slot < 0 || slot >= (int)QYRA_QOVIX_MAX_DISP) {
+        unsigned slot = QYRA_QOVIX_MAX_DISP;
+        cQOVIX_AGENT_GUI_PROP_MON *page = f.m_prop_sheet.get_page_mon();
+        if (!page || page->get_idx_monitor(mon, &slot) != QYRA_STATUS_OK ||
+            slot >= QYRA_QOVIX_MAX_DISP) {
             OP_ERR(SEND, "Error finding monitor %d in the list of monitors", mon);
             send->num_disp = 0;
             return;
@@ -178,7 +180,7 @@ void mapping_topology(cQOVIX_AGENT_GUI &f, const char *mac, sQYRA_QOVIX_LINK_DIS
             OP_DBG(SEND, "Stored topology data does not match active topology - erasing stored "
                          "topology");
             send->num_disp = 0;
-            qovix_legacy_mon_data_delete(f);
+            f.mon_data_delete();
             f.m_mon_info_ok = 0;
             return;
         }
@@ -189,7 +191,7 @@ void mapping_topology(cQOVIX_AGENT_GUI &f, const char *mac, sQYRA_QOVIX_LINK_DIS
         OP_DBG(SEND, "\tSerialNumber: %s", (const char *)serial.utf8_str());
         OP_DBG(SEND, "\tSize:         %ux%u", (unsigned)size_x, (unsigned)size_y);
         OP_DBG(SEND, "\tPosition:     (%u, %u)", (unsigned)pos_x, (unsigned)pos_y);
-        OP_DBG(SEND, "\tMonitor       %u", (unsigned)slot);
+        OP_DBG(SEND, "\tMonitor       %u", slot);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "qovix_agent_gui.h"
-#include "qovix_agent_gui_legacy.h"
 #include "qyra_log.h"
 #include "qyra_status.h"
 
@@ -26,7 +25,7 @@ void cQOVIX_AGENT_GUI::evt_timer(wxTimerEvent &)
                                                 m_client_topo.num_disp == 1);
             if ((sess_link.flags & 0x01) && !keep) {
                 QYRA_LOG_DBG("Deleting monitor config data from config file");
-                qovix_legacy_mon_data_delete(*this);
+                mon_data_delete();
                 host_mon_info_invalidate();
             }
             if (is_prop_sheet_shown()) {

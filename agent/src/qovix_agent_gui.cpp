@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "qovix_agent.h"
+#include "qovix_agent_gui_prop_mon.h"
 #include "qovix_agent_log.h"
 #include "qyra_cmd.h"
 #include "qyra_log.h"
@@ -488,6 +489,12 @@ void cQOVIX_AGENT_GUI::stats_start(int num_disp)
 void cQOVIX_AGENT_GUI::mon_list_init()
 {
     m_prop_sheet.mon_list_init();
+}
+
+void cQOVIX_AGENT_GUI::mon_data_delete()
+{
+    if (m_prop_sheet.get_page_mon())
+        m_prop_sheet.get_page_mon()->mon_data_delete();
 }
 
 void cQOVIX_AGENT_GUI::screen_list_init(int count, const sQOVIX_AGENT_SCREEN_STRUCT *screens)

@@ -130,6 +130,8 @@ public:
     void stats_start(int num_disp);
     void mon_list_init();
     void screen_list_init(int count, const sQOVIX_AGENT_SCREEN_STRUCT *screens);
+    // Deletes the connected client's stored screen-to-monitor mapping.
+    void mon_data_delete();
 
     virtual void OnExit();
     virtual void OnFatalException();
