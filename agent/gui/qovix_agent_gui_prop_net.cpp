@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "qovix_agent_gui_prop_frame_link.h"
+#include "qovix_agent_gui_prop_grid_layout.h"
 #include "qovix_agent_gui_prop_value_text.h"
 #include "qovix_agent_gui_texts.h"
 #include "qyra_log.h"
@@ -49,13 +50,8 @@ cQOVIX_AGENT_GUI_PROP_NET::cQOVIX_AGENT_GUI_PROP_NET(wxWindow *parent)
                                      wxTAB_TRAVERSAL)
 {
     QYRA_LOG_DBG("start");
-    for (const sNET_ROW &row : k_rows) {
-        if (row.category)
-            m_prop_grid->Append(new wxPropertyCategory(wxGetTranslation(row.category)));
-        wxPGProperty *p = m_prop_grid->Append(
-            new wxStringProperty(wxGetTranslation(row.label), row.name, wxEmptyString));
-        p->ChangeFlag(wxPG_PROP_READONLY, true);
-    }
+    for (const sNET_ROW &row : k_rows)
+        qovix_grid_row_append(m_prop_grid, row.category, row.label, row.name, wxEmptyString);
     m_prop_grid->FitColumns();
     QYRA_LOG_DBG("end");
 }

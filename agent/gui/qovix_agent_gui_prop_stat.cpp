@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "qovix_agent_gui_prop_frame_link.h"
+#include "qovix_agent_gui_prop_grid_layout.h"
 #include "qovix_agent_gui_prop_value_text.h"
 #include "qovix_agent_gui_texts.h"
 #include "qyra_log.h"
@@ -54,13 +55,8 @@ void cQOVIX_AGENT_GUI_PROP_STAT::stats_start(int num_displays)
 
 void cQOVIX_AGENT_GUI_PROP_STAT::stat_grid_entries_create()
 {
-    for (const sQOVIX_STAT_ROW &row : qovix_stat_rows(m_num_displays)) {
-        if (row.category)
-            m_prop_grid->Append(new wxPropertyCategory(wxGetTranslation(row.category)));
-        wxPGProperty *p = m_prop_grid->Append(
-            new wxStringProperty(wxGetTranslation(row.label), row.name, row.initial));
-        p->ChangeFlag(wxPG_PROP_READONLY, true);
-    }
+    for (const sQOVIX_STAT_ROW &row : qovix_stat_rows(m_num_displays))
+        qovix_grid_row_append(m_prop_grid, row.category, row.label, row.name, row.initial);
     m_prop_grid->FitColumns();
 }
 
