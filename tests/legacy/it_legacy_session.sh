@@ -55,6 +55,18 @@ qx_check "back to sending" wait_since "$mark" "start state = QYRA_AGENT_GUI_SEND
 qx_check_eq "sent in the same step" "$(sed -n "$((mark + 1)),\$p" "$AGENT_LOG" |
     awk '/Rcvd new status/ { on = 1 } on && /start state/ { exit } on && /Sending topo to client/ { print "yes"; exit }')" yes
 qx_check "one more topology at the card" test "$(sim_count 0x7841)" -gt "$sends"
+
+# ---- a software client's new layout id: read again and sent once
+qx_check "the check state again" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 20
+mark=$(log_mark)
+qx_simctl set async_topo id=7 >/dev/null
+qx_check "the new id is seen" wait_since "$mark" "soft client sent async topo (async_id=7, last=0)" 10
+qx_check "sent again" wait_since "$mark" "Sending topo to client" 10
+qx_check "back to the check state" wait_since "$mark" \
+    "start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE" 20
+wait_heartbeats 3
+qx_check_eq "the same id again: no further resend" 1 \
+    "$(sed -n "$((mark + 1)),\$p" "$AGENT_LOG" | grep -c 'soft client sent async topo')"
 legacy_agent_stop
 qx_x_stop
 
