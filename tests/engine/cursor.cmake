@@ -17,3 +17,17 @@ if(COMMAND qovix_add_ns_test)
     LABELS integration engine TIMEOUT 120
     ENV QOVIX_ENGINE_CURSOR_TESTS=$<TARGET_FILE:engine_cursor_frame_tests>)
 endif()
+
+# The real agent on Xvfb and on Xorg with the dummy driver; the helper sets
+# the root cursor and stays connected.
+find_package(X11 REQUIRED)
+add_executable(qx_cursor_tool qx_cursor_tool.c)
+target_link_libraries(qx_cursor_tool PRIVATE X11::X11 X11::Xfixes)
+
+if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
+  foreach(server xvfb dummy)
+    qovix_add_ns_test(NAME engine.cursor_agent_${server} SCRIPT it_cursor.sh
+      LABELS integration engine TIMEOUT 180
+      ENV QX_CURSOR_TOOL=$<TARGET_FILE:qx_cursor_tool> QX_CURSOR_SERVER=${server})
+  endforeach()
+endif()
