@@ -86,7 +86,7 @@ qx_simctl set img qual=65 >/dev/null
 shots=$QOVIX_BUILD_DIR/demo-shots
 mkdir -p "$shots"
 # The tabs whose screenshots are saved, by name.
-DEMO_SHOT_TABS="Features Net Stats Monitors Image About"
+DEMO_SHOT_TABS="Net Stats Image About"
 if settings_open 20; then
     n=0
     for tab in $SETTINGS_TABS; do
