@@ -9,7 +9,6 @@
 
 #include "qovix_agent_gui.h"
 #include "qovix_agent_gui_prop_mon.h"
-#include "qovix_agent_log.h"
 #include "qovix_agent_topo.h"
 #include "qyra_log.h"
 #include "qyra_status.h"
@@ -28,7 +27,6 @@ const char *const state_str_tbl[] = {
 };
 constexpr int STATE_COUNT = sizeof state_str_tbl / sizeof state_str_tbl[0];
 
-constexpr int CHECK_LOG_PERIOD = 600;    // heartbeats between log rotation checks
 constexpr int FEAT_STAT_LOG_PERIOD = 30; // heartbeats between feature status lines
 constexpr int MON_NONE = 255;            // a stored screen without a monitor
 
@@ -219,17 +217,8 @@ void one_screen_default(cQOVIX_AGENT_GUI &f, sQYRA_QOVIX_LINK_DISP_TOPO_STRUCT *
 
 void cQOVIX_AGENT_GUI::heartbeat()
 {
-    m_heartbeat_cnt++;
-    if (m_heartbeat_cnt % CHECK_LOG_PERIOD == 0 && m_log_level != QYRA_LOG_LEVEL_NONE && m_log)
-        m_log->check_log();
-
-    if (m_state >= 0 && m_state < STATE_COUNT)
-        QYRA_LOG_DBG("start state = %s", state_str_tbl[m_state]);
-    else
-        QYRA_LOG_ERR("invalid agent state = %d", m_state);
-
     // A closing agent takes no further step.
-    if (login_tray_watch())
+    if (!heartbeat_start(state_str_tbl, STATE_COUNT))
         return;
 
     switch (m_state) {

@@ -193,6 +193,15 @@ bool cQOVIX_AGENT_GUI::set_remote_cursor_sync(int enable, long period_ms)
     return m_timer.Start((int)period_ms, wxTIMER_CONTINUOUS);
 }
 
+bool cQOVIX_AGENT_GUI::timer_second_tick()
+{
+    // Ticks per second; a period outside 1..1000 ms makes every tick one.
+    unsigned n = m_rcs_period >= 1 && m_rcs_period <= 1000 ? (unsigned)(1000 / m_rcs_period) : 1;
+    // The once-a-second work falls on ticks n, 2n, 3n, ...
+    m_tick = (m_tick + 1) % n;
+    return m_tick == 0;
+}
+
 bool cQOVIX_AGENT_GUI::is_prop_sheet_shown()
 {
     return m_prop_sheet.IsShown();

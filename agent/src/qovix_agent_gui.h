@@ -81,6 +81,8 @@ public:
     bool init_screen_lock_utility();
     void screen_topology_init();
     void evt_timer(wxTimerEvent &event);
+    // Counts a timer tick; true on the once-a-second one.
+    bool timer_second_tick();
     void evt_init_dialog(wxInitDialogEvent &event);
     void evt_close(wxCloseEvent &event);
     void evt_end_session(wxCloseEvent &event);
@@ -92,6 +94,10 @@ public:
 
     // Session state machine and topology exchange.
     void heartbeat();
+    // The steps every heartbeat begins with: counted, the log's rotation
+    // check, the state logged by its name, the login watch and the tray icon.
+    // False when the agent is closing.
+    bool heartbeat_start(const char *const *state_names, int state_count);
     bool display_topology_send();
     void host_mon_info_invalidate();
     int client_cache_topology_get();

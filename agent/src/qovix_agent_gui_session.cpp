@@ -6,9 +6,14 @@
 #include <cstring>
 
 #include "qovix_agent_gui.h"
+#include "qovix_agent_log.h"
 #include "qovix_agent_topo.h"
 #include "qyra_log.h"
 #include "qyra_status.h"
+
+namespace {
+constexpr int HEARTBEAT_CHECK_LOG_PERIOD = 600; // heartbeats between log rotation checks
+}
 
 bool cQOVIX_AGENT_GUI::is_session_active(int *rv)
 {
@@ -16,6 +21,21 @@ bool cQOVIX_AGENT_GUI::is_session_active(int *rv)
     memset(&sl, 0, sizeof sl);
     *rv = m_qovix_link.sess_link_get(&sl);
     return *rv == QYRA_STATUS_OK && (sl.flags & 1);
+}
+
+bool cQOVIX_AGENT_GUI::heartbeat_start(const char *const *state_names, int state_count)
+{
+    const char *op = "heartbeat";
+    m_heartbeat_cnt++;
+    if (m_heartbeat_cnt % HEARTBEAT_CHECK_LOG_PERIOD == 0 && m_log_level != QYRA_LOG_LEVEL_NONE &&
+        m_log)
+        m_log->check_log();
+
+    if (m_state >= 0 && m_state < state_count)
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, op, "start state = %s", state_names[m_state]);
+    else
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, op, "invalid agent state = %d", m_state);
+    return !login_tray_watch();
 }
 
 // ---------------------------------------------------------------- client topology

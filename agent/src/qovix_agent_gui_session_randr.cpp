@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "qovix_agent_gui.h"
-#include "qovix_agent_log.h"
 #include "qovix_agent_topo.h"
 #include "qyra_log.h"
 #include "qyra_status.h"
@@ -34,7 +33,6 @@ constexpr int STATE_COUNT = sizeof state_str_tbl / sizeof state_str_tbl[0];
 #define STAR_LINE "****************************************************************************"
 static_assert(sizeof STAR_LINE == 77, "a line of 76 asterisks");
 
-constexpr int CHECK_LOG_PERIOD = 600;    // heartbeats between log rotation checks
 constexpr int FEAT_STAT_LOG_PERIOD = 30; // heartbeats between feature status lines
 
 const char *const HB = "heartbeat";
@@ -299,17 +297,8 @@ int push_retry(cQOVIX_AGENT_GUI &f)
 // ---------------------------------------------------------------- heartbeat
 void cQOVIX_AGENT_GUI::heartbeat()
 {
-    m_heartbeat_cnt++;
-    if (m_heartbeat_cnt % CHECK_LOG_PERIOD == 0 && m_log_level != QYRA_LOG_LEVEL_NONE && m_log)
-        m_log->check_log();
-
-    if (m_state >= 0 && m_state < STATE_COUNT)
-        QYRA_LOG_DBG("start state = %s", state_str_tbl[m_state]);
-    else
-        QYRA_LOG_ERR("invalid agent state = %d", m_state);
-
     // A closing agent takes no further step.
-    if (login_tray_watch())
+    if (!heartbeat_start(state_str_tbl, STATE_COUNT))
         return;
 
     switch (m_state) {

@@ -21,11 +21,7 @@ void cQOVIX_AGENT_GUI::screen_topology_init()
 
 void cQOVIX_AGENT_GUI::evt_timer(wxTimerEvent &)
 {
-    // Ticks per second; a period outside 1..1000 ms makes every tick one.
-    unsigned n = m_rcs_period >= 1 && m_rcs_period <= 1000 ? (unsigned)(1000 / m_rcs_period) : 1;
-    // The once-a-second work falls on ticks n, 2n, 3n, ...
-    m_tick = (m_tick + 1) % n;
-    if (m_tick == 0) {
+    if (timer_second_tick()) {
         int changed = 0;
         sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sess_link;
         memset(&sess_link, 0, sizeof sess_link);
