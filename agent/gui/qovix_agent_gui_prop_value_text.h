@@ -1,5 +1,5 @@
-// How the Statistics, Network and Image pages show the card's values: pure
-// text formatting, no windows.
+// How the Statistics, Network, Image and About pages word their values:
+// pure text formatting, no windows.
 #pragma once
 
 #include <cstdint>
