@@ -322,6 +322,95 @@ void cQOVIX_AGENT_GUI::send_kbd_repeat_settings()
 
 // ---------------------------------------------------------------- local cursor settings
 
+namespace {
+
+#define LCUR_DBG(...) qyra_log_write(QYRA_LOG_LEVEL_DEBUG, LCUR_SEND, __VA_ARGS__)
+#define LCUR_ERR(...) qyra_log_write(QYRA_LOG_LEVEL_ERROR, LCUR_SEND, __VA_ARGS__)
+
+// The local pointer and the host cursor by the client's visibility setting
+// `vis` (0 "Local and Remote", 1 "Remote", 2 "Local").
+void lcur_visibility_apply(cQOVIX_AGENT_GUI &f, int vis)
+{
+    if (vis == 1) {
+        local_pointer_hide(f);
+        f.show_host_cursor();
+        return;
+    }
+    if (f.m_qovix_link.lcur_pointer_visibility_set(0, 1) != QYRA_STATUS_OK)
+        LCUR_ERR("failed to make local cursor visible");
+    f.force_local_cursor_update();
+    if (vis == 2)
+        f.hide_host_cursor();
+    else
+        f.show_host_cursor();
+}
+
+// The cursor speed from the Features page's slider, while the dialog shows it
+// enabled.
+void lcur_speed_send(cQOVIX_AGENT_GUI &f, cQOVIX_AGENT_GUI_PROP_FEAT &page)
+{
+    if (!f.is_prop_sheet_shown() || !page.lcur_spd_ctrl_is_enabled())
+        return;
+    int speed = page.lcur_spd_get_gui();
+    int r = f.m_qovix_link.lcur_spd_set((uint32_t)speed);
+    if (r == QYRA_STATUS_NOT_SUPPORTED)
+        LCUR_DBG("unable to set local cursor speed (not supported by soft client)");
+    else if (r != QYRA_STATUS_OK)
+        LCUR_ERR("failure setting local cursor speed=%d", speed);
+}
+
+// Switches the local cursor and keyboard on or off by the client's
+// LocalCursorKeyboardEnable; the local tablet item to send (0 or 1).
+uint32_t lcur_lkbd_switch(cQOVIX_AGENT_GUI &f, const char *mac, bool ok, int vis)
+{
+    int lcur_lkbd_en = 0, ltab_en = 0;
+    f.m_cfg.get_lcur_lkbd_en_setting(mac, &lcur_lkbd_en);
+    f.m_cfg.get_ltab_en_setting(mac, &ltab_en);
+    if (lcur_lkbd_en == 0) {
+        LCUR_DBG("Disabling local cursor after session connected");
+        f.m_qovix_link.lcur_lkbd_disable();
+        f.set_cursor_sync_active(0);
+        return 0;
+    }
+    LCUR_DBG("Enabling local cursor after session connected");
+    if (f.m_qovix_link.lcur_lkbd_enable() != QYRA_STATUS_OK) {
+        f.set_cursor_sync_active(0);
+        return 0;
+    }
+    f.set_cursor_sync_active(1);
+    if (!ok) {
+        f.show_host_cursor();
+        local_pointer_hide(f);
+    }
+    f.set_lcur_report_mode(0);
+    if (vis != 1)
+        f.force_local_cursor_update();
+    uint16_t x, y;
+    if (f.get_host_cursor_pos_abs(&x, &y) == QYRA_STATUS_OK)
+        f.m_qovix_link.lcur_pointer_location_set(0, x, y);
+    return ltab_en != 0 ? 1 : 0;
+}
+
+// An active session of a soft client or with a good layout.
+void lcur_enable_path(cQOVIX_AGENT_GUI &f, cQOVIX_AGENT_GUI_PROP_FEAT &page, const char *mac,
+                      bool ok)
+{
+    int vis = page.cur_visibility_get_reg();
+    lcur_visibility_apply(f, vis);
+    int fade = 0;
+    f.m_cfg.get_lcur_fade_setting(mac, &fade);
+    f.m_qovix_link.lcur_idle_hide_set((uint32_t)fade);
+    lcur_speed_send(f, page);
+    if (f.m_qovix_link.lkbd_client_auto_repeat_avail() == QYRA_STATUS_OK &&
+        f.m_qovix_link.lkbd_repeat_rates_set((uint16_t)page.lkbd_delay_get(),
+                                             (uint16_t)page.lkbd_rate_get()) != QYRA_STATUS_OK)
+        LCUR_ERR("failure setting client kbd repeat settings");
+    uint32_t tablet = lcur_lkbd_switch(f, mac, ok, vis);
+    driver_cfg_send(f.m_qovix_link, QYRA_QOVIX_HDC_KMP_DRIVER_CFG_LOCAL_TABLET, tablet);
+}
+
+} // namespace
+
 void cQOVIX_AGENT_GUI::lcur_lkbd_settings_send(int mon_info_ok)
 {
     QYRA_LOG_DBG("start: mon_info_ok %d, feat stat %d", mon_info_ok, (int)m_last_feat_stat);
@@ -341,70 +430,9 @@ void cQOVIX_AGENT_GUI::lcur_lkbd_settings_send(int mon_info_ok)
     cQOVIX_AGENT_GUI_PROP_FEAT &page = feat(*this);
 
     switch (qovix_lcur_path((sess.flags & 0x01) != 0, soft, ok)) {
-    case QOVIX_LCUR_PATH_ENABLE: {
-        int v = page.cur_visibility_get_reg();
-        if (v == 1) {
-            local_pointer_hide(*this);
-            show_host_cursor();
-        } else {
-            if (m_qovix_link.lcur_pointer_visibility_set(0, 1) != QYRA_STATUS_OK)
-                QYRA_LOG_ERR("failed to make local cursor visible");
-            force_local_cursor_update();
-            if (v == 2)
-                hide_host_cursor();
-            else
-                show_host_cursor();
-        }
-
-        int fade = 0;
-        m_cfg.get_lcur_fade_setting(mac.c_str(), &fade);
-        m_qovix_link.lcur_idle_hide_set((uint32_t)fade);
-
-        if (is_prop_sheet_shown() && page.lcur_spd_ctrl_is_enabled()) {
-            int speed = page.lcur_spd_get_gui();
-            int r = m_qovix_link.lcur_spd_set((uint32_t)speed);
-            if (r == QYRA_STATUS_NOT_SUPPORTED)
-                QYRA_LOG_DBG("unable to set local cursor speed (not supported by soft client)");
-            else if (r != QYRA_STATUS_OK)
-                QYRA_LOG_ERR("failure setting local cursor speed=%d", speed);
-        }
-
-        if (m_qovix_link.lkbd_client_auto_repeat_avail() == QYRA_STATUS_OK &&
-            m_qovix_link.lkbd_repeat_rates_set((uint16_t)page.lkbd_delay_get(),
-                                               (uint16_t)page.lkbd_rate_get()) != QYRA_STATUS_OK)
-            QYRA_LOG_ERR("failure setting client kbd repeat settings");
-
-        int lcur_lkbd_en = 0, ltab_en = 0;
-        m_cfg.get_lcur_lkbd_en_setting(mac.c_str(), &lcur_lkbd_en);
-        m_cfg.get_ltab_en_setting(mac.c_str(), &ltab_en);
-
-        uint32_t tablet = 0;
-        if (lcur_lkbd_en == 0) {
-            QYRA_LOG_DBG("Disabling local cursor after session connected");
-            m_qovix_link.lcur_lkbd_disable();
-            set_cursor_sync_active(0);
-        } else {
-            QYRA_LOG_DBG("Enabling local cursor after session connected");
-            if (m_qovix_link.lcur_lkbd_enable() != QYRA_STATUS_OK) {
-                set_cursor_sync_active(0);
-            } else {
-                set_cursor_sync_active(1);
-                if (!ok) {
-                    show_host_cursor();
-                    local_pointer_hide(*this);
-                }
-                set_lcur_report_mode(0);
-                if (v != 1)
-                    force_local_cursor_update();
-                uint16_t x, y;
-                if (get_host_cursor_pos_abs(&x, &y) == QYRA_STATUS_OK)
-                    m_qovix_link.lcur_pointer_location_set(0, x, y);
-                tablet = ltab_en != 0 ? 1 : 0;
-            }
-        }
-        driver_cfg_send(m_qovix_link, QYRA_QOVIX_HDC_KMP_DRIVER_CFG_LOCAL_TABLET, tablet);
+    case QOVIX_LCUR_PATH_ENABLE:
+        lcur_enable_path(*this, page, mac.c_str(), ok);
         break;
-    }
     case QOVIX_LCUR_PATH_SOFT_IDLE:
         m_qovix_link.lcur_lkbd_enable();
         set_cursor_sync_active(1);

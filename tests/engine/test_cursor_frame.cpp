@@ -346,6 +346,33 @@ TEST_F(CursorFrameTest, PointerPositionScaledAndSentOnlyWhenItMoves)
     EXPECT_EQ(m_sim.get_num("pos_if_new", "count"), 2);
 }
 
+// The timer's tick sends the position only while forwarding is on, enabled
+// on the command line and in absolute mode.
+TEST_F(CursorFrameTest, PositionOnTheTickOnlyInAbsoluteModeWithForwardingOn)
+{
+    const struct {
+        int sync, rcs, mode;
+        bool sent;
+    } rows[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {0, 1, 0, false}};
+    m_frame->m_rcs_period = 5; // 200 ticks a second: no heartbeat on these ticks
+    int x = 100;
+    for (const auto &r : rows) {
+        m_frame->m_cursor_sync_active = r.sync;
+        m_frame->m_rcs_enabled = r.rcs;
+        m_frame->m_lcur_report_mode = r.mode;
+        x += 10;
+        XWarpPointer(m_dpy, None, m_root, 0, 0, 0, 0, x, 200);
+        XSync(m_dpy, False);
+        long before = m_sim.get_num("pos_if_new", "count");
+        m_frame->m_tick = 0;
+        wxTimer timer;
+        wxTimerEvent tick(timer);
+        m_frame->evt_timer(tick);
+        EXPECT_EQ(m_sim.get_num("pos_if_new", "count") - before, r.sent ? 1 : 0)
+            << r.sync << r.rcs << r.mode;
+    }
+}
+
 TEST_F(CursorFrameTest, ReportModeAboveRelativeIsSentAsAbsolute)
 {
     const struct {
