@@ -69,37 +69,6 @@ void read_client_topo(cQOVIX_AGENT_GUI &f)
     send_topo_to_client(f);
 }
 
-// State 4, step 2: a feature status not seen yet starts the exchange again.
-void feature_status_check(cQOVIX_AGENT_GUI &f)
-{
-    uint32_t stat = 0, cnt = 0, zumi_devs = 0, tab_ack = 0;
-    if (f.m_qovix_link.lcur_lkbd_last_stat_get(&stat, &cnt, &zumi_devs, &tab_ack) != QYRA_STATUS_OK)
-        return;
-    OP_DBG(HB, "Looking for new status cnt(%d -> %d) stat(0x%08X -> 0x%08X)", (int)cnt,
-           (int)f.m_last_feat_cnt, stat, f.m_last_feat_stat);
-    if (qovix_sess_feat_status_new(f.m_last_feat_cnt, f.m_last_feat_stat, cnt, stat)) {
-        OP_DBG(HB, "Rcvd new status (0x%08X => 0x%08X)- start topo chg (cnt %d)", f.m_last_feat_stat,
-               stat, (int)cnt);
-        if (f.m_client_topo_status != QYRA_STATUS_NOT_SUPPORTED)
-            f.m_client_topo_status = f.client_cache_topology_get();
-        f.m_client_send_topo_retry = 1;
-        if (stat == f.m_last_feat_stat && stat == 0)
-            f.display_topology_send();
-        else
-            f.m_last_feat_stat = stat;
-        f.m_last_feat_cnt = cnt + 1;
-        if (f.is_prop_sheet_shown()) {
-            f.prop_sheet_close();
-            OP_DBG(HB, "Closing GUI");
-        }
-        f.m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
-    }
-    if (tab_ack != 0) {
-        OP_DBG(HB, "Driver reports client has reported %d Zumi devices", (int)zumi_devs);
-        f.m_qovix_link.proc_new_zumi_tablets();
-    }
-}
-
 // State 4, step 3: a new layout from a software client is sent on.
 void soft_client_topo_check(cQOVIX_AGENT_GUI &f)
 {
@@ -126,7 +95,7 @@ void check_topo_change(cQOVIX_AGENT_GUI &f)
     if (f.m_heartbeat_cnt % FEAT_STAT_LOG_PERIOD == 0)
         OP_DBG(HB, "last feature status (cnt=%d stat=0x%X), client send topo retry=%d",
                (int)f.m_last_feat_cnt, f.m_last_feat_stat, f.m_client_send_topo_retry);
-    feature_status_check(f);
+    f.feature_status_check(true);
     if (f.m_qovix_link.is_client_sc())
         soft_client_topo_check(f);
 }

@@ -113,6 +113,10 @@ public:
     // The send state's step: the feature-status check on odd counts, the
     // count down on even ones. Logs under "heartbeat".
     void send_topo_step();
+    // The check state's feature-status step: a status not seen yet starts the
+    // exchange again (with send_on_zero, a new count of an unchanged zero
+    // status sends the topology at once). Logs under "heartbeat".
+    void feature_status_check(bool send_on_zero);
     int push_client_topology();
     void push_client_topology_and_update_state();
 

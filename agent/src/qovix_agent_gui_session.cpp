@@ -82,6 +82,39 @@ void cQOVIX_AGENT_GUI::host_mon_info_invalidate()
 }
 
 // ---------------------------------------------------------------- feature status
+void cQOVIX_AGENT_GUI::feature_status_check(bool send_on_zero)
+{
+    const char *op = "heartbeat";
+    uint32_t stat = 0, cnt = 0, zumi_devs = 0, tab_ack = 0;
+    if (m_qovix_link.lcur_lkbd_last_stat_get(&stat, &cnt, &zumi_devs, &tab_ack) != QYRA_STATUS_OK)
+        return;
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, op,
+                   "Looking for new status cnt(%d -> %d) stat(0x%08X -> 0x%08X)", (int)cnt,
+                   (int)m_last_feat_cnt, stat, m_last_feat_stat);
+    if (qovix_sess_feat_status_new(m_last_feat_cnt, m_last_feat_stat, cnt, stat)) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, op,
+                       "Rcvd new status (0x%08X => 0x%08X)- start topo chg (cnt %d)",
+                       m_last_feat_stat, stat, (int)cnt);
+        if (m_client_topo_status != QYRA_STATUS_NOT_SUPPORTED)
+            m_client_topo_status = client_cache_topology_get();
+        m_client_send_topo_retry = 1;
+        if (send_on_zero && stat == m_last_feat_stat && stat == 0)
+            display_topology_send();
+        m_last_feat_stat = stat;
+        m_last_feat_cnt = cnt + 1;
+        if (is_prop_sheet_shown()) {
+            prop_sheet_close();
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, op, "Closing GUI");
+        }
+        m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
+    }
+    if (tab_ack != 0) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, op, "Driver reports client has reported %d Zumi devices",
+                       (int)zumi_devs);
+        m_qovix_link.proc_new_zumi_tablets();
+    }
+}
+
 void cQOVIX_AGENT_GUI::send_topo_step()
 {
     qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "heartbeat", "m_client_send_topo_retry=%d",
