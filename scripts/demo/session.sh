@@ -75,35 +75,8 @@ qx_wait_file /tmp/qovixhostsw.pid 20
 echo "agent running, pid $(cat /tmp/qovixhostsw.pid)"
 
 step "a client connects"
-# A client that draws the cursor itself (ARGB shapes up to 64x64, four cached)
-# and shows the workstation's display, which carries an EDID.
-qx_simctl set kmp qovix_kmp_1_supported=1 cur_shape_bmp_supported=1 cur_shape_bmp_alpha=1 \
-    cur_shape_max_size_supported=1 cur_shape_max_size_x=64 cur_shape_max_size_y=64 \
-    cur_shape_cache_size_supported=1 cur_shape_cache_size=16384 cur_shape_caches_supported=1 \
-    cur_shape_caches=4 usb_supported=1 usb_enable=1 cur_shape_fadeout_enable=1 >/dev/null
-"$QX_SET_EDID" screen --vendor ACR --product 4660 --serial 1001 --name MonA
-qx_simctl slot cache 0 x=0 y=0 w=1920 h=1080 rot=0 rate=60 vid=ACR pid=1234 serial=1001 name=MonA >/dev/null
 qx_simctl session connect ip=192.0.2.77 mac=00-11-22-33-44-55 >/dev/null
 echo "card: $(session_text)"
-
-step "the client's local cursor follows the host cursor"
-enabled() { [ "$(qx_sim_get feat_en value)" = 1 ]; }
-if qx_wait_for "the local cursor" 20 enabled; then
-    # A helper sets the root cursor and stays connected (XCURSOR_CORE=1: core shapes).
-    coproc CURSOR { env -u LD_PRELOAD XCURSOR_CORE=1 "$QX_CURSOR_TOOL"; }
-    for glyph in 150 68 150; do
-        echo "font $glyph" >&"${CURSOR[1]}"
-        read -r _ <&"${CURSOR[0]}"
-        sleep 0.3
-        echo "X cursor glyph $glyph -> card shows: $(qx_simctl get cursor | cut -d' ' -f2-)"
-    done
-    echo "card: $(qx_simctl log | grep -c 'code=0x7906 ') bitmap(s), $(qx_simctl log | grep -c 'code=0x7907 ') cache hit(s)"
-    xdotool mousemove 960 540
-    sleep 0.5
-    echo "pointer moved to 960,540 of 1920x1080 -> card: $(qx_simctl get pos_if_new | cut -d' ' -f2-)"
-else
-    echo "the local cursor was not enabled"
-fi
 
 step "the settings dialog, opened from the tray icon"
 qx_simctl set sess_stat tx_pkt_cnt=5000000000 rx_pkt_cnt=4200000 rx_pkt_loss_cnt=12 \
