@@ -99,7 +99,7 @@ step_daemon_starts_agent() {
     step "the root daemon starts and runs the agent"
     install_programs
     "$QOVIXHOSTSWD_BIN" >"$QX_WORK/daemon.out" 2>&1
-    say "qovixhostswd started (settings in /etc/qovixhostswd.conf, programs in $HSW)"
+    say "qovixhostswd started (settings in /etc/qovixhostswd.conf, programs in $HSW; /etc and /tmp are the demo's private ones)"
     if ! qx_wait_file /tmp/qovixhostsw.pid 20 >/dev/null; then
         say "the agent did not start within 20 s"
         return 0
@@ -145,7 +145,7 @@ step_layout_pushed() {
     step "the agent follows the session and pushes the client's layout into X"
     local states defer
     wait_log "start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE" 60 || return 0
-    states=$(sed -n 's/.*start state = QYRA_AGENT_GUI_//p' "$DEMO_LOG" | sed 's/_STATE//' | uniq | tr '\n' ' ')
+    states=$(sed -n 's/.*start state = QYRA_AGENT_GUI_//p' "$DEMO_LOG" | sed 's/_STATE//' | uniq | paste -sd ' ')
     say "states it went through: $states"
     defer=$(grep -cF "Scheduling reading of the host topology because #host disp < #client disp" "$DEMO_LOG" || true)
     say "the host showed 1 monitor and the client 2: it read the host's layout again $defer times before pushing"
@@ -228,6 +228,8 @@ step_shared_log() {
 }
 
 main() {
+    echo "One session of the Qovix host software: a simulated card and a private X server stand in"
+    echo "for the real ones. Each step starts with a line '== ...'; lines with '|' are programs' output."
     step_card_and_network
     step_x_server
     step_host_layout_before
