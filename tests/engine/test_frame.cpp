@@ -32,8 +32,6 @@
 
 extern char **environ;
 
-wxIMPLEMENT_APP_NO_MAIN(cQYRA_QOVIX_AGENT);
-
 namespace {
 // Request codes as the card knows them.
 constexpr uint32_t k_hmi_var_get = 0x7802;
@@ -574,14 +572,3 @@ TEST_F(FrameTest, InitialValues)
     EXPECT_EQ(2, m_frame->m_prop_sheet.get_page_stat()->m_num_displays);
 }
 } // namespace
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!wxEntryStart(argc, argv))
-        return 1;
-    qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
-    int rc = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return rc;
-}
