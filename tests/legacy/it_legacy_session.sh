@@ -97,4 +97,29 @@ qx_check_eq "an all-zero topology last" "0,0,0,0,0 0,0,0,0,0" \
     "$(qx_sim_get host_topo slot0) $(qx_sim_get host_topo slot1)"
 legacy_agent_stop
 
+# ---- one head, one client display: resized, the send's own check erases the
+# mapping, the timer's deletion does not run, the one-screen default is sent
+xrandr --output DUMMY1 --off --output DUMMY0 --mode 1920x1080 --pos 0x0 --fb 1920x1080
+MONITORS=1 mapping_store "DEL A0B1 2002 1920 1080 0 0 1"
+: >"$AGENT_LOG"
+qx_simctl reset >/dev/null
+client_clear
+client_slot 0 0 0 1920 1080 60 "$MON_B"
+legacy_agent_start
+qx_simctl session connect mac=$CLIENT_MAC >/dev/null
+qx_check "one head: the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 30
+qx_check_eq "one head: the mapping sent" "0,0,1920,1080,0" "$(qx_sim_get host_topo slot0)"
+mark=$(log_mark)
+xrandr --addmode DUMMY0 1280x1024_60
+xrandr --output DUMMY0 --mode 1280x1024_60 --fb 1280x1024
+qx_check "one head: the change is seen" wait_since "$mark" "screen topology change detected" 10
+qx_check "one head: the stored mapping is erased by the send" wait_since "$mark" \
+    "Stored topology data does not match active topology - erasing stored topology" 10
+qx_check "one head: the default is sent" wait_since "$mark" "end (ret=0)" 10
+qx_check_eq "one head: no deletion by the timer" 0 \
+    "$(sed -n "$((mark + 1)),\$p" "$AGENT_LOG" | grep -c 'Deleting monitor config data')"
+qx_check_eq "one head: the host screen at the client's display" "0,0,1280,1024,0" \
+    "$(qx_sim_get host_topo slot0)"
+legacy_agent_stop
+
 qx_summary
