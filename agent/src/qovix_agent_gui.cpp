@@ -336,11 +336,15 @@ void cQOVIX_AGENT_GUI::link_state_change_proc(int connected)
 
     if (!connected) {
         QYRA_LOG_DBG("session state change detected: disconnected");
+        // The workstation is locked when a session ends: the first look at
+        // the card after start reports "disconnected" as a change too, and
+        // then no session has ended.
+        const bool session_ended = m_connected != 0;
         m_connected = 0;
         m_qovix_link.hdc_close();
         m_state = QYRA_AGENT_GUI_DISCONNECTED_STATE;
         m_client_topo_status = QYRA_STATUS_INVALID_ARG;
-        if (m_cfg.get_ws_lock()) {
+        if (session_ended && m_cfg.get_ws_lock()) {
             if (m_lock_utility.empty()) {
                 QYRA_LOG_CRIT("unable to lock screen because screen lock utility was not "
                               "found!!!");

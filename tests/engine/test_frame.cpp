@@ -177,8 +177,8 @@ TEST_F(FrameTest, TimerHeartbeatFallsOnEveryNthTick)
 
 // ---------------------------------------------------------------- session link
 
-// Disconnection and back-to-back sessions lock the workstation when the
-// setting is on; the utility (its path holds a blank) gets no arguments.
+// The end of a session and back-to-back sessions lock the workstation when
+// the setting is on; the utility (its path holds a blank) gets no arguments.
 TEST_F(FrameTest, LinkStateChangeLocksAsTheSettingSays)
 {
     make_frame();
@@ -195,6 +195,9 @@ TEST_F(FrameTest, LinkStateChangeLocksAsTheSettingSays)
     } cases[] = {
         {"disconnect, lock on", 1, 1, 0, "ran 0\n", QYRA_AGENT_GUI_DISCONNECTED_STATE},
         {"disconnect, lock off", 0, 1, 0, "", QYRA_AGENT_GUI_DISCONNECTED_STATE},
+        // The first look after start reports "disconnected" with no session
+        // seen: nothing has ended, nothing is locked.
+        {"no session seen, lock on", 1, 0, 0, "", QYRA_AGENT_GUI_DISCONNECTED_STATE},
         {"back-to-back, lock on", 1, 1, 1, "ran 0\n", QYRA_AGENT_GUI_SESS_START_STATE},
         {"back-to-back, lock off", 0, 1, 1, "", QYRA_AGENT_GUI_SESS_START_STATE},
         {"new session, lock on", 1, 0, 1, "", QYRA_AGENT_GUI_SESS_START_STATE},
