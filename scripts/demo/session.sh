@@ -409,6 +409,14 @@ step_shared_log() {
         say "(the error line 'invalid argument: 0 X 0' is expected: at start the agent clears the card's"
         say " host topology before it knows a screen size, and the link refuses to send a 0x0 one)"
     fi
+    if log_has "force_local_cursor_update | force_local_cursor_update"; then
+        say "(the 'force_local_cursor_update' lines are logged at error level on purpose: they mark where"
+        say " the agent sent the current cursor shape as the client's local cursor was switched on)"
+    fi
+    if log_has "Gtk-WARNING"; then
+        say "(the agent's standard error goes into the log too: the Gtk-WARNING is the toolkit's, drawing"
+        say " the dialog)"
+    fi
     say "the whole log, the agent's debug lines included, is kept in $KEPT_LOG"
 }
 
