@@ -73,8 +73,11 @@ step_host_layout_before() {
 # interposer).
 step_desktop() {
     step "the desktop: a system tray, and root logged in on the display"
-    qx_tray_start
-    say "trayer holds the system tray at the bottom right of the screen"
+    if qx_tray_start >/dev/null; then
+        say "trayer holds the system tray at the bottom right of the screen"
+    else
+        say "trayer did not take the system tray within ${QX_TIMEOUT} s: the agent will show no icon"
+    fi
     qx_stub_who "root     :0           2026-01-01 10:00   ?          1234 (:0)"
     qx_stub_su
     say "who (stand-in) reports: $(who | tr -s ' ')"
@@ -271,8 +274,14 @@ step_cursor() {
 # cursor_move X Y: moves the X pointer and says where the card was told it is.
 cursor_move() {
     local n w h x y
-    n=$(qx_sim_get pos_if_new count)
     read -r w h < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p' | head -1)
+    # A pointer already there would send nothing new: it is moved away first.
+    if [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd,)" = "$1,$2" ]; then
+        n=$(qx_sim_get pos_if_new count)
+        xdotool mousemove $(($1 + 100)) "$2"
+        qx_wait_for "a new position" 5 pos_count_above "$n" >/dev/null || true
+    fi
+    n=$(qx_sim_get pos_if_new count)
     xdotool mousemove "$1" "$2"
     if ! qx_wait_for "a new position" 5 pos_count_above "$n" >/dev/null; then
         say "pointer moved to $1,$2: no position request within 5 s"
