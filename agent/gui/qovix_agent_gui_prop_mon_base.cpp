@@ -44,7 +44,10 @@ cQOVIX_AGENT_GUI_PROP_MON_BASE::cQOVIX_AGENT_GUI_PROP_MON_BASE(wxWindow *parent,
                                                                const wxSize &size, long style)
     : wxPanel(parent, id, pos, size, style, "panel")
 {
-    wxFlexGridSizer *main = new wxFlexGridSizer(2, 1, 0, 0);
+    // Two rows by one column, the further items flowing into more rows: the
+    // row count is left to the sizer (wx 3.2 asserts on a fixed count that
+    // the items outgrow).
+    wxFlexGridSizer *main = new wxFlexGridSizer(0, 1, 0, 0);
     main->AddGrowableCol(0);
     main->AddGrowableRow(1);
     main->SetFlexibleDirection(wxBOTH);
@@ -56,6 +59,9 @@ cQOVIX_AGENT_GUI_PROP_MON_BASE::cQOVIX_AGENT_GUI_PROP_MON_BASE(wxWindow *parent,
         "must be set before the Local Cursor and Keyboard feature can be enabled.",
         wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE, "staticText");
     m_intro_txt->Wrap(490);
+    // The control does not resize itself: give it the size of the wrapped text.
+    m_intro_txt->InvalidateBestSize();
+    m_intro_txt->SetMinSize(m_intro_txt->GetBestSize());
     main->Add(m_intro_txt, 0, wxALL, 5);
 
     m_prop_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
