@@ -83,6 +83,10 @@ public:
     void evt_timer(wxTimerEvent &event);
     // Counts a timer tick; true on the once-a-second one.
     bool timer_second_tick();
+    // The host screens changed: the stored screen-to-monitor mapping is
+    // checked against them (legacy-X build; nothing in the main build), its
+    // lines logged under `func`, the caller's name.
+    void screen_mapping_check(const char *func, bool session_active);
     void evt_init_dialog(wxInitDialogEvent &event);
     void evt_close(wxCloseEvent &event);
     void evt_end_session(wxCloseEvent &event);
