@@ -18,28 +18,6 @@
 
 namespace {
 
-const char *const k_tip_no_monitors =
-    "No monitors detected\n"
-    "Possible causes:\n"
-    "  - Qovix session disconnected or not active\n"
-    "  - RDP session active\n"
-    "  - firmware does not support reporting monitor info\n"
-    "Possible solutions:\n"
-    "  - establish a Qovix session\n"
-    "  - update firmware to a version compatible with this software";
-
-const char *const k_tip_topo_error =
-    "Error reading client topology\n"
-    "Possible solutions:\n"
-    "  - restart Qovix host software\n"
-    "  - disconnect and reconnect session\n"
-    "  - restart workstation\n"
-    "  - enable client display topology configuration\n"
-    "  - verify client display topology resolution(s)\n"
-    "    match X Window screen resolution(s)\n"
-    "  - close/exit the qovix_agent executable, delete the file\n"
-    "    ~/.qovix_agent and restart the qovix_agent executable";
-
 const char *const k_tip_bad_position =
     "Invalid screen configuration data or unsupported X Windows\n"
     "configuration preventing the host from reading the position\n"
@@ -101,10 +79,10 @@ const char *cQOVIX_AGENT_GUI_PROP_MON::help_btn_tip()
     if (!frame() || !frame()->get_qovix_link()->is_ready())
         return QOVIX_AGENT_GUI_TIP_NO_LINK;
     if (m_client_topo_err)
-        return k_tip_topo_error;
+        return QOVIX_AGENT_GUI_MON_TIP_TOPO_ERROR;
     if (!is_screen_cfg_position_ok())
         return k_tip_bad_position;
-    return k_tip_no_monitors;
+    return QOVIX_AGENT_GUI_MON_TIP_NO_MONITORS;
 }
 
 void cQOVIX_AGENT_GUI_PROP_MON::init_from_usr_cfg()
