@@ -117,6 +117,9 @@ public:
     // The send state's step: the feature-status check on odd counts, the
     // count down on even ones. Logs under "heartbeat".
     void send_topo_step();
+    // Into the send state: the host topology sent to the card now, then
+    // again on the send state's steps.
+    void send_topo_to_client();
     // The check state's feature-status step: a status not seen yet starts the
     // exchange again (with send_on_zero, a new count of an unchanged zero
     // status sends the topology at once). Logs under "heartbeat".
