@@ -128,6 +128,29 @@ void cQOVIX_AGENT_GUI_PROP_MON::mon_list_fill(const sQYRA_QOVIX_LINK_CACHE_DISP_
     MON_LIST_LOG("\tNumber of monitors = %d", (int)m_mon_count);
 }
 
+void cQOVIX_AGENT_GUI_PROP_MON::help_btn_setup(bool show)
+{
+    if (show) {
+        m_help_btn->SetToolTip(help_btn_tip());
+        m_help_btn->Show();
+    } else {
+        m_help_btn->Hide();
+    }
+    Layout();
+}
+
+void cQOVIX_AGENT_GUI_PROP_MON::mon_grid_rows_fit(const char *func)
+{
+    if (m_mon_count < m_grid_rows) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "Deleting %u rows", m_grid_rows - m_mon_count);
+        m_mon_grid->DeleteRows((int)m_mon_count, (int)(m_grid_rows - m_mon_count));
+    } else if (m_mon_count > m_grid_rows) {
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, func, "Adding %u rows", m_mon_count - m_grid_rows);
+        m_mon_grid->AppendRows((int)(m_mon_count - m_grid_rows));
+    }
+    m_grid_rows = m_mon_count;
+}
+
 void cQOVIX_AGENT_GUI_PROP_MON::screen_list_clear()
 {
     memset(m_screen_list, 0, sizeof m_screen_list);

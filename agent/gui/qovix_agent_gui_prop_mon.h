@@ -4,7 +4,7 @@
 // monitor list built from the client's cached topology, and stores the
 // screen-to-monitor mapping of the connected client in the settings store.
 //
-// The constructor, mon_list_init, help_btn_setup, is_screen_cfg_ok,
+// The constructor, mon_list_init, help_btn_tip, is_screen_cfg_ok,
 // prop_grid_entries_create, prop_grid_populate_screen_entry and
 // prop_grid_populate differ between the builds and live in a source file of
 // their own (qovix_agent_gui_prop_mon_main.cpp in the main build); the rest
@@ -96,6 +96,12 @@ protected:
     // client topology, each card text within its field, and the present
     // monitors counted.
     void mon_list_fill(const sQYRA_QOVIX_LINK_CACHE_DISP_TOPO &client);
+    // The help button's tool tip: why the page shows no monitors (each
+    // build's own reasons).
+    const char *help_btn_tip();
+    // The monitor grid's rows deleted or added to the monitor count; the
+    // lines are logged under `func`, the caller's name.
+    void mon_grid_rows_fit(const char *func);
 
 private:
 

@@ -89,22 +89,14 @@ int cQOVIX_AGENT_GUI_PROP_MON::is_screen_cfg_ok()
     return 1;
 }
 
-void cQOVIX_AGENT_GUI_PROP_MON::help_btn_setup(bool show)
+const char *cQOVIX_AGENT_GUI_PROP_MON::help_btn_tip()
 {
-    if (!show) {
-        m_help_btn->Hide();
-        Layout();
-        return;
-    }
-    const char *tip = QOVIX_AGENT_GUI_MON_TIP_NO_MONITORS;
     cQOVIX_AGENT_GUI *frame = wxGetApp().m_frame;
     if (!frame || !frame->get_qovix_link()->is_ready())
-        tip = QOVIX_AGENT_GUI_TIP_NO_LINK;
-    else if (m_client_topo_err)
-        tip = QOVIX_AGENT_GUI_MON_TIP_TOPO_ERROR;
-    m_help_btn->SetToolTip(tip);
-    m_help_btn->Show();
-    Layout();
+        return QOVIX_AGENT_GUI_TIP_NO_LINK;
+    if (m_client_topo_err)
+        return QOVIX_AGENT_GUI_MON_TIP_TOPO_ERROR;
+    return QOVIX_AGENT_GUI_MON_TIP_NO_MONITORS;
 }
 
 void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_entries_create()
@@ -129,14 +121,7 @@ void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_entries_create()
     for (int col = 0; col < 5; col++)
         m_mon_grid->SetColLabelValue(col, labels[col]);
 
-    if (m_mon_count < m_grid_rows) {
-        QYRA_LOG_DBG("Deleting %u rows", m_grid_rows - m_mon_count);
-        m_mon_grid->DeleteRows((int)m_mon_count, (int)(m_grid_rows - m_mon_count));
-    } else if (m_mon_count > m_grid_rows) {
-        QYRA_LOG_DBG("Adding %u rows", m_mon_count - m_grid_rows);
-        m_mon_grid->AppendRows((int)(m_mon_count - m_grid_rows));
-    }
-    m_grid_rows = m_mon_count;
+    mon_grid_rows_fit(__func__);
 
     unsigned row = 0;
     for (unsigned i = 0; i < 4 && row < m_grid_rows; i++) {

@@ -18,28 +18,6 @@
 
 namespace {
 
-const char *const k_tip_no_monitors =
-    "No monitors detected\n"
-    "Possible causes:\n"
-    "  - Qovix session disconnected or not active\n"
-    "  - RDP session active\n"
-    "  - firmware does not support reporting monitor info\n"
-    "Possible solutions:\n"
-    "  - establish a Qovix session\n"
-    "  - update firmware to a version compatible with this software";
-
-const char *const k_tip_topo_error =
-    "Error reading client topology\n"
-    "Possible solutions:\n"
-    "  - restart Qovix host software\n"
-    "  - disconnect and reconnect session\n"
-    "  - restart workstation\n"
-    "  - enable client display topology configuration\n"
-    "  - verify client display topology resolution(s)\n"
-    "    match X Window screen resolution(s)\n"
-    "  - close/exit the qovix_agent executable, delete the file\n"
-    "    ~/.qovix_agent and restart the qovix_agent executable";
-
 const char *const k_tip_bad_position =
     "Invalid screen configuration data or unsupported X Windows\n"
     "configuration preventing the host from reading the position\n"
@@ -77,44 +55,11 @@ cQOVIX_AGENT_GUI_PROP_MON::cQOVIX_AGENT_GUI_PROP_MON(wxWindow *parent)
 
 void cQOVIX_AGENT_GUI_PROP_MON::mon_list_init()
 {
-    mon_list_clear();
-    if (!is_session_active())
-        QYRA_LOG_DBG("session inactive");
-
     sQYRA_QOVIX_LINK_CACHE_DISP_TOPO client;
-    memset(&client, 0, sizeof client);
-    if (frame())
-        frame()->client_topology_get(&client);
-    if (client.num_disp == 0) {
-        QYRA_LOG_DBG("Unable to get mon info from FW: cleared m_mon_list");
-        mon_list_clear();
-        m_client_topo_err = 1;
+    if (!client_topo_read(&client))
         return;
-    }
-    m_mon_count = 0;
-    for (unsigned i = 0; i < 4; i++) {
-        const sQYRA_QOVIX_LINK_MON_ID_STRUCT &id = client.mon[i];
-        wxString *m = m_mon_list[i];
-        m[QOVIX_AGENT_GUI_MON_NAME] = qovix_agent_gui_card_text(id.name, sizeof id.name);
-        m[QOVIX_AGENT_GUI_MON_VID] = qovix_agent_gui_card_text(id.vid, sizeof id.vid);
-        m[QOVIX_AGENT_GUI_MON_PID] = qovix_agent_gui_card_text(id.pid, sizeof id.pid);
-        m[QOVIX_AGENT_GUI_MON_SERIAL] = qovix_agent_gui_card_text(id.serial, sizeof id.serial);
-        m[QOVIX_AGENT_GUI_MON_SIZE] =
-            wxString::Format("%dx%d", (int)client.disp[i].width, (int)client.disp[i].height);
-        // The card supplies no port names.
-        m[QOVIX_AGENT_GUI_MON_PORT] = qovix_agent_gui_card_text(
-            client.port[i].port_name, sizeof client.port[i].port_name);
-        QYRA_LOG_DBG("\tMonitor %u: name   %s", i, (const char *)m[0].utf8_str());
-        QYRA_LOG_DBG("\tMonitor %u: vid    %s", i, (const char *)m[1].utf8_str());
-        QYRA_LOG_DBG("\tMonitor %u: pid    %s", i, (const char *)m[2].utf8_str());
-        QYRA_LOG_DBG("\tMonitor %u: serial %s", i, (const char *)m[3].utf8_str());
-        QYRA_LOG_DBG("\tMonitor %u: resolution %dx%d", i, (int)client.disp[i].width,
-                     (int)client.disp[i].height);
-        QYRA_LOG_DBG("\tMonitor %u: port   %s", i, (const char *)m[5].utf8_str());
-        if (is_mon_present(i))
-            m_mon_count++;
-    }
-    QYRA_LOG_DBG("\tNumber of monitors = %d", (int)m_mon_count);
+    // The card supplies no port names: the port entries stay empty.
+    mon_list_fill(client);
 }
 
 int cQOVIX_AGENT_GUI_PROP_MON::is_screen_cfg_position_ok()
@@ -129,23 +74,15 @@ int cQOVIX_AGENT_GUI_PROP_MON::is_screen_cfg_position_ok()
     return 0;
 }
 
-void cQOVIX_AGENT_GUI_PROP_MON::help_btn_setup(bool show)
+const char *cQOVIX_AGENT_GUI_PROP_MON::help_btn_tip()
 {
-    if (!show) {
-        m_help_btn->Hide();
-        Layout();
-        return;
-    }
-    const char *tip = k_tip_no_monitors;
     if (!frame() || !frame()->get_qovix_link()->is_ready())
-        tip = QOVIX_AGENT_GUI_TIP_NO_LINK;
-    else if (m_client_topo_err)
-        tip = k_tip_topo_error;
-    else if (!is_screen_cfg_position_ok())
-        tip = k_tip_bad_position;
-    m_help_btn->SetToolTip(tip);
-    m_help_btn->Show();
-    Layout();
+        return QOVIX_AGENT_GUI_TIP_NO_LINK;
+    if (m_client_topo_err)
+        return QOVIX_AGENT_GUI_MON_TIP_TOPO_ERROR;
+    if (!is_screen_cfg_position_ok())
+        return k_tip_bad_position;
+    return QOVIX_AGENT_GUI_MON_TIP_NO_MONITORS;
 }
 
 void cQOVIX_AGENT_GUI_PROP_MON::init_from_usr_cfg()
@@ -244,14 +181,7 @@ void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_entries_create()
                                          "Size"};
     for (int col = 0; col < 5; col++)
         m_mon_grid->SetColLabelValue(col, wxGetTranslation(labels[col]));
-    if (m_grid_rows > m_mon_count) {
-        QYRA_LOG_DBG("Deleting %u rows", m_grid_rows - m_mon_count);
-        m_mon_grid->DeleteRows((int)m_mon_count, (int)(m_grid_rows - m_mon_count));
-    } else if (m_grid_rows < m_mon_count) {
-        QYRA_LOG_DBG("Adding %u rows", m_mon_count - m_grid_rows);
-        m_mon_grid->AppendRows((int)(m_mon_count - m_grid_rows));
-    }
-    m_grid_rows = m_mon_count;
+    mon_grid_rows_fit(__func__);
     for (unsigned row = 0; row < m_grid_rows; row++)
         m_mon_grid->SetRowLabelValue((int)row, wxString::Format("Monitor %u", row + 1));
     m_prop_grid->FitColumns();

@@ -33,13 +33,6 @@ constexpr int MON_NONE = 255;            // a stored screen without a monitor
 const char *const HB = "heartbeat";
 const char *const SEND = "display_topology_send";
 
-void send_topo_to_client(cQOVIX_AGENT_GUI &f)
-{
-    f.m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
-    f.m_client_send_topo_retry = QOVIX_SESS_SEND_TOPO_RETRY;
-    f.display_topology_send();
-}
-
 // State 1: the session has just connected.
 void session_start(cQOVIX_AGENT_GUI &f)
 {
@@ -53,7 +46,7 @@ void session_start(cQOVIX_AGENT_GUI &f)
     }
     OP_DBG(HB, "Topology Push Disabled in build: topo status=%d, # client disp=%d",
            f.m_client_topo_status, (int)f.m_client_topo.num_disp);
-    send_topo_to_client(f);
+    f.send_topo_to_client();
 }
 
 // State 2: the client topology was not ready; read it again.
@@ -66,7 +59,7 @@ void read_client_topo(cQOVIX_AGENT_GUI &f)
     }
     OP_DBG(HB, "Not pushing client topo: client topo status=%d, read retry=%d, # client disp=%d",
            f.m_client_topo_status, f.m_client_read_retry, (int)f.m_client_topo.num_disp);
-    send_topo_to_client(f);
+    f.send_topo_to_client();
 }
 
 // State 4, step 3: a new layout from a software client is sent on.
@@ -83,7 +76,7 @@ void soft_client_topo_check(cQOVIX_AGENT_GUI &f)
            (int)f.m_soft_client_topo_id);
     if (f.client_cache_topology_get() == QYRA_STATUS_OK) {
         qovix_topo_log("client:", &f.m_client_topo);
-        send_topo_to_client(f);
+        f.send_topo_to_client();
     }
     f.m_soft_client_topo_id = id;
 }

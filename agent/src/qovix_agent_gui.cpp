@@ -202,6 +202,28 @@ bool cQOVIX_AGENT_GUI::timer_second_tick()
     return m_tick == 0;
 }
 
+void cQOVIX_AGENT_GUI::evt_timer(wxTimerEvent &)
+{
+    if (timer_second_tick()) {
+        int changed = 0;
+        sQYRA_QOVIX_HCC_APDU_HMI_VAR_SESS_LINK_STRUCT sess_link;
+        memset(&sess_link, 0, sizeof sess_link);
+        m_qovix_link.link_heartbeat(&changed, &sess_link);
+        if (screen_topology_changed()) {
+            screen_mapping_check(__func__, (sess_link.flags & 0x01) != 0);
+            if (is_prop_sheet_shown()) {
+                prop_sheet_close();
+                prop_sheet_show();
+            }
+        }
+        if (changed)
+            link_state_change_proc(sess_link.flags & 0x01);
+        heartbeat();
+    }
+    if (m_cursor_sync_active && m_rcs_enabled && m_lcur_report_mode == 0)
+        sync_host_cursor_pos();
+}
+
 bool cQOVIX_AGENT_GUI::is_prop_sheet_shown()
 {
     return m_prop_sheet.IsShown();

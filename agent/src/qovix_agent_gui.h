@@ -83,6 +83,10 @@ public:
     void evt_timer(wxTimerEvent &event);
     // Counts a timer tick; true on the once-a-second one.
     bool timer_second_tick();
+    // The host screens changed: the stored screen-to-monitor mapping is
+    // checked against them (legacy-X build; nothing in the main build), its
+    // lines logged under `func`, the caller's name.
+    void screen_mapping_check(const char *func, bool session_active);
     void evt_init_dialog(wxInitDialogEvent &event);
     void evt_close(wxCloseEvent &event);
     void evt_end_session(wxCloseEvent &event);
@@ -113,6 +117,9 @@ public:
     // The send state's step: the feature-status check on odd counts, the
     // count down on even ones. Logs under "heartbeat".
     void send_topo_step();
+    // Into the send state: the host topology sent to the card now, then
+    // again on the send state's steps.
+    void send_topo_to_client();
     // The check state's feature-status step: a status not seen yet starts the
     // exchange again (with send_on_zero, a new count of an unchanged zero
     // status sends the topology at once). Logs under "heartbeat".

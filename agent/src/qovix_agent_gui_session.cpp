@@ -115,6 +115,13 @@ void cQOVIX_AGENT_GUI::feature_status_check(bool send_on_zero)
     }
 }
 
+void cQOVIX_AGENT_GUI::send_topo_to_client()
+{
+    m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
+    m_client_send_topo_retry = QOVIX_SESS_SEND_TOPO_RETRY;
+    display_topology_send();
+}
+
 void cQOVIX_AGENT_GUI::send_topo_step()
 {
     qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "heartbeat", "m_client_send_topo_retry=%d",

@@ -43,13 +43,6 @@ void host_read(cQOVIX_AGENT_GUI &f)
     f.m_disp.get_os_topology(&f.m_host_topo, &f.m_os_topo_changed);
 }
 
-void send_topo_to_client(cQOVIX_AGENT_GUI &f)
-{
-    f.m_state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE;
-    f.m_client_send_topo_retry = QOVIX_SESS_SEND_TOPO_RETRY;
-    f.display_topology_send();
-}
-
 void push_counters_reset(cQOVIX_AGENT_GUI &f)
 {
     f.m_host_push_retry = QOVIX_SESS_HOST_PUSH_RETRY;
@@ -86,7 +79,7 @@ void session_start(cQOVIX_AGENT_GUI &f)
     OP_DBG(HB, "Not pushing topo: topo status=%d, # client disp=%d", f.m_client_topo_status,
            (int)f.m_client_topo.num_disp);
     f.m_host_push_retry = 0;
-    send_topo_to_client(f);
+    f.send_topo_to_client();
 }
 
 // State 2: the client topology was not ready; read it again.
@@ -102,7 +95,7 @@ void read_client_topo(cQOVIX_AGENT_GUI &f)
         OP_DBG(HB, "Not pushing client topo: client topo status=%d, read retry=%d, # client disp=%d",
                f.m_client_topo_status, f.m_client_read_retry, (int)f.m_client_topo.num_disp);
         f.m_host_push_retry = 0;
-        send_topo_to_client(f);
+        f.send_topo_to_client();
     }
 }
 
@@ -170,7 +163,7 @@ void check_topo_change(cQOVIX_AGENT_GUI &f)
             f.m_client_push_pending = 0;
     } else if (f.m_os_topo_changed) {
         host_changed_log(f, "OS Topology Changed");
-        send_topo_to_client(f);
+        f.send_topo_to_client();
     }
 
     if (f.m_qovix_link.is_client_sc())
@@ -464,7 +457,7 @@ void cQOVIX_AGENT_GUI::push_client_topology_and_update_state()
             QYRA_LOG_DBG("client_push_topo timed out (host detected 1 of 2 client monitors)");
         else if (rv == QYRA_STATUS_OK || rv == QYRA_STATUS_FAILURE ||
                  rv == QYRA_STATUS_TOPO_UNUSABLE)
-            send_topo_to_client(*this);
+            send_topo_to_client();
     }
     init_screen_list_from_topo();
 }
