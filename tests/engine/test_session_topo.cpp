@@ -24,13 +24,13 @@ template <size_t N> void field_set(char (&field)[N], const char *text)
     memcpy(field, text, std::min(strlen(text), N));
 }
 
-void set_mon(sQYRA_QOVIX_LINK_MON_ID_STRUCT *m, const char *spec)
+void set_mon(sQYRA_QOVIX_LINK_MON_ID_STRUCT *m, const char *fields)
 {
     memset(m, 0, sizeof *m);
-    if (!spec)
+    if (!fields)
         return;
     char buf[128];
-    snprintf(buf, sizeof buf, "%s", spec);
+    snprintf(buf, sizeof buf, "%s", fields);
     char *parts[4] = {buf, nullptr, nullptr, nullptr};
     for (int i = 1; i < 4; i++) {
         parts[i] = strchr(parts[i - 1], '/');
