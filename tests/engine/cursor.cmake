@@ -13,9 +13,9 @@ target_link_libraries(engine_cursor_frame_tests PRIVATE
   qovix_agent_engine qovix_sim_client GTest::gtest)
 
 if(COMMAND qovix_add_ns_test)
-  qovix_add_ns_test(NAME engine.cursor_inproc SCRIPT it_cursor_inproc.sh
-    LABELS integration engine TIMEOUT 120
-    ENV QOVIX_ENGINE_CURSOR_TESTS=$<TARGET_FILE:engine_cursor_frame_tests>)
+  # Core cursors only: theme cursors may be animated.
+  qovix_add_inproc_test(NAME engine.cursor_inproc PROGRAM engine_cursor_frame_tests
+    LABELS integration engine TIMEOUT 120 ENV XCURSOR_CORE=1)
 endif()
 
 # The real agent on Xvfb and on Xorg with the dummy driver; the helper sets

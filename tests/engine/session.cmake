@@ -12,9 +12,8 @@ target_link_libraries(engine_session_frame_tests PRIVATE
   qovix_agent_engine qovix_sim_client GTest::gtest)
 
 if(COMMAND qovix_add_ns_test)
-  qovix_add_ns_test(NAME engine.session_inproc SCRIPT it_session_inproc.sh
-    LABELS integration engine TIMEOUT 120
-    ENV QOVIX_ENGINE_SESSION_TESTS=$<TARGET_FILE:engine_session_frame_tests>)
+  qovix_add_inproc_test(NAME engine.session_inproc PROGRAM engine_session_frame_tests
+    LABELS integration engine TIMEOUT 120)
 endif()
 
 if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)

@@ -2,8 +2,8 @@
 // real X server: shapes sent on X cursor-change events (the test process sets
 // the root cursor on its own connection and stays connected), the gate, the
 // pointer position, the keyboard repeat values and the whole table of local
-// cursor set-ups. Run by it_cursor_inproc.sh inside private namespaces with
-// Xvfb on :0 (XCURSOR_CORE=1).
+// cursor set-ups. Run by tests/integration/lib/inproc_run.sh inside private
+// namespaces with Xvfb on :0 (XCURSOR_CORE=1).
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

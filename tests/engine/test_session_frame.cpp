@@ -1,7 +1,7 @@
 // The session operations of the frame driven in-process against the simulated
 // card: the host screens handed to the Monitors page, the empty host topology
 // of host_mon_info_invalidate, a send without a session and an unknown state.
-// Run by it_session_inproc.sh inside private namespaces with Xvfb on :0.
+// Run by tests/integration/lib/inproc_run.sh inside private namespaces with Xvfb on :0.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -5,9 +5,8 @@ add_executable(gui_dialog_tests test_dialog.cpp test_mon_page.cpp
 target_link_libraries(gui_dialog_tests PRIVATE qovix_agent_engine qovix_sim_client GTest::gtest)
 
 if(COMMAND qovix_add_ns_test)
-  qovix_add_ns_test(NAME gui.dialog_inproc SCRIPT it_dialog_inproc.sh
-    LABELS integration gui TIMEOUT 180
-    ENV QOVIX_GUI_DIALOG_TESTS=$<TARGET_FILE:gui_dialog_tests>)
+  qovix_add_inproc_test(NAME gui.dialog_inproc PROGRAM gui_dialog_tests
+    LABELS integration gui TIMEOUT 180)
 endif()
 if(COMMAND qovix_add_ns_test AND TARGET qovix_agent)
   qovix_add_ns_test(NAME gui.dialog_agent SCRIPT it_dialog_agent.sh

@@ -4,7 +4,6 @@ add_executable(gui_features_tests test_features.cpp ${PROJECT_SOURCE_DIR}/tests/
 target_link_libraries(gui_features_tests PRIVATE qovix_agent_engine qovix_sim_client GTest::gtest)
 
 if(COMMAND qovix_add_ns_test)
-  qovix_add_ns_test(NAME gui.features_inproc SCRIPT it_features_inproc.sh
-    LABELS integration gui TIMEOUT 180
-    ENV QOVIX_GUI_FEATURES_TESTS=$<TARGET_FILE:gui_features_tests>)
+  qovix_add_inproc_test(NAME gui.features_inproc PROGRAM gui_features_tests
+    LABELS integration gui TIMEOUT 180)
 endif()

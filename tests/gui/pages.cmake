@@ -19,9 +19,8 @@ add_executable(gui_pages_tests test_pages.cpp ${PROJECT_SOURCE_DIR}/tests/engine
 target_link_libraries(gui_pages_tests PRIVATE qovix_agent_engine qovix_sim_client GTest::gtest)
 
 if(COMMAND qovix_add_ns_test)
-  qovix_add_ns_test(NAME gui.pages_inproc SCRIPT it_pages_inproc.sh
-    LABELS integration gui TIMEOUT 180
-    ENV QOVIX_GUI_PAGES_TESTS=$<TARGET_FILE:gui_pages_tests>)
+  qovix_add_inproc_test(NAME gui.pages_inproc PROGRAM gui_pages_tests
+    LABELS integration gui TIMEOUT 180)
 endif()
 
 # The pages end to end: the real agent with a tray, each tab opened and

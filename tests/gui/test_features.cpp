@@ -1,5 +1,5 @@
 // The Features page in-process: the real frame, dialog and page against the
-// simulated card, on a real X server. Run by it_features_inproc.sh inside
+// simulated card, on a real X server. Run by tests/integration/lib/inproc_run.sh inside
 // private namespaces with Xvfb on :0.
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Statistics, Network, Image and About pages in-process: the real main
 // frame and settings dialog (engine library) against the simulated card on a
-// real X server. Run by it_pages_inproc.sh inside private namespaces.
+// real X server. Run by tests/integration/lib/inproc_run.sh inside private namespaces.
 #include <gtest/gtest.h>
 
 #include <cstring>
