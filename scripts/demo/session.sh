@@ -187,7 +187,7 @@ step_layout_pushed() {
     say "states it went through: $(states_seen)"
     defer=$(grep -cF "Scheduling reading of the host topology because #host disp < #client disp" "$DEMO_LOG" || true)
     say "the host showed 1 monitor and the client 2: it read the host's layout again $defer times before pushing"
-    say "push method: the xrandr command (the agent's default, -topo 0x16); it ran, one second apart:"
+    say "push method: the xrandr command (the agent's default, -topo 22, bits 0x16); it ran, one second apart:"
     grep -F "| /usr/bin/xrandr " "$DEMO_LOG" |
         sed -E "s/^[^ ]+ ([^ ]+) .*\| /\1 /; s/ --output 'DUMMY2' --off.*/ --output 'DUMMY2' --off .../" |
         show_indented || say "(no xrandr command in the log)"
