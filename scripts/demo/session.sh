@@ -429,6 +429,16 @@ step_shared_log() {
     say "the whole log, the agent's debug lines included, is kept in $KEPT_LOG"
 }
 
+# The demo's own X clients (the cursor helper, the tray) end before the X
+# server does, so none of them reports a broken connection.
+x_clients_stop() {
+    if [ -n "${CURSOR_TOOL_PID:-}" ]; then
+        kill "$CURSOR_TOOL_PID" 2>/dev/null || true
+        wait "$CURSOR_TOOL_PID" 2>/dev/null || true
+    fi
+    qx_tray_stop
+}
+
 # ---------------------------------------------------------------- legacy-X form
 
 # Xorg with the dummy driver and two X screens, the second right of the
@@ -501,7 +511,7 @@ main() {
     step_disconnect_and_lock
     step_daemon_stop
     step_shared_log
-    qx_tray_stop
+    x_clients_stop
     qx_x_stop
     qx_sim_stop
 }
@@ -522,7 +532,7 @@ main_legacy() {
     step_disconnect_and_lock
     step_daemon_stop
     step_shared_log
-    qx_tray_stop
+    x_clients_stop
     qx_x_stop
     qx_sim_stop
 }
