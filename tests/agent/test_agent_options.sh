@@ -72,6 +72,20 @@ qx_check "--info: no info text on the terminal" bash -c "! grep -q '^Host\|^Qovi
 qx_check "--log_level=3 --info --log_dir=: info text in that log" \
     grep -qx "Qovix Host SW Version: 4.7-0.b1097" "$logdir2/qovixhostsw.0.log"
 
+# ---- -ls 0 keeps the 2 MB limit: a file of 1.5 MB (2 MB rounded up) stays,
+# while a 1 MB limit rotates it
+for ls in 0 1; do
+    dir="$QX_WORK/ls$ls"
+    mkdir -p "$dir"
+    truncate -s 1572864 "$dir/qovixhostsw.0.log"
+    agent_run ls$ls -ll 3 -ls $ls -info -ld "$dir"
+done
+qx_check "-ls 0: the 1.5 MB file is not rotated" test ! -e "$QX_WORK/ls0/qovixhostsw.1.log"
+qx_check "-ls 0: ... and is appended to" \
+    test "$(stat -c %s "$QX_WORK/ls0/qovixhostsw.0.log")" -gt 1572864
+qx_check_eq "-ls 1: the 1.5 MB file is rotated" 1572864 \
+    "$(stat -c %s "$QX_WORK/ls1/qovixhostsw.1.log" 2>&1)"
+
 # ---- options that end the program without starting the agent
 for args in "-ld $QX_WORK/logs3" "-ls 5" "-h" "-nosuchoption"; do
     # shellcheck disable=SC2086

@@ -113,6 +113,7 @@ struct sFALLBACK_CASE {
     const char *name;
     const char *local;
     int expected;
+    void (cQYRA_CFG::*get)(const char *, int *) = &cQYRA_CFG::get_lcur_fade_setting;
 };
 
 class CfgFallback : public CfgStore, public ::testing::WithParamInterface<sFALLBACK_CASE> {};
@@ -123,7 +124,7 @@ TEST_P(CfgFallback, StoredValueCountsAsMissing)
     cQYRA_CFG cfg;
     open_store(cfg);
     int v = -1;
-    cfg.get_lcur_fade_setting(MAC_A, &v);
+    (cfg.*GetParam().get)(MAC_A, &v);
     EXPECT_EQ(v, GetParam().expected);
 }
 
@@ -138,7 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
         sFALLBACK_CASE{"NotANumberToDefault", "[00-11-22-33-44-AA/Features]\nLocalCursorFade=1x\n",
                        1},
         sFALLBACK_CASE{"ClientValueWins",
-                       "LocalCursorFade=1\n[00-11-22-33-44-AA/Features]\nLocalCursorFade=0\n", 0}),
+                       "LocalCursorFade=1\n[00-11-22-33-44-AA/Features]\nLocalCursorFade=0\n", 0},
+        // The repeat rate's sentinel is 10000000: a stored 255 is a real rate.
+        sFALLBACK_CASE{"RateOf255IsKept",
+                       "ClientKeyboardRepeatRate=50\n"
+                       "[00-11-22-33-44-AA/Features]\nClientKeyboardRepeatRate=255\n",
+                       255, &cQYRA_CFG::get_repeat_rate_setting},
+        sFALLBACK_CASE{"RateSentinelToRoot",
+                       "ClientKeyboardRepeatRate=50\n"
+                       "[00-11-22-33-44-AA/Features]\nClientKeyboardRepeatRate=10000000\n",
+                       50, &cQYRA_CFG::get_repeat_rate_setting},
+        sFALLBACK_CASE{"RateSentinelToDefault",
+                       "[00-11-22-33-44-AA/Features]\nClientKeyboardRepeatRate=10000000\n", 100,
+                       &cQYRA_CFG::get_repeat_rate_setting}),
     [](const ::testing::TestParamInfo<sFALLBACK_CASE> &i) { return std::string(i.param.name); });
 
 TEST_F(CfgStore, EverySetterIsOnDiskAtOnce)

@@ -10,6 +10,17 @@
 
 #include "qyra_log.h"
 
+// The whole log line that holds `needle`, or "".
+inline std::string line_of(const std::string &log, const std::string &needle)
+{
+    size_t at = log.find(needle);
+    if (at == std::string::npos)
+        return "";
+    size_t begin = log.rfind('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    return log.substr(begin, log.find('\n', at) - begin);
+}
+
 // Captures what the log writes to standard output while it is alive.
 class cLOG_CAPTURE {
 public:

@@ -259,6 +259,38 @@ TEST_F(LinkBmp, SameBitmapTwiceSendsTheSlotOnly)
     EXPECT_EQ(sent(), std::vector<std::string>{"bmp 0x82"});
 }
 
+// The same bytes with another hot spot or another size are another shape:
+// a blank cursor of one size does not stand in for a blank cursor of another.
+TEST_F(LinkBmp, HotSpotAndSizeArePartOfTheCacheKey)
+{
+    struct {
+        const char *name;
+        uint8_t hot_x, hot_y, width, height;
+    } cases[] = {
+        {"hot spot x", 0, 2, 4, 4},
+        {"hot spot y", 1, 3, 4, 4},
+        {"width", 1, 2, 8, 4},
+        {"height", 1, 2, 4, 8},
+        {"other blank size", 1, 2, 8, 2},
+    };
+    const cBYTES blank(64, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart(caching_client(3));
+        EXPECT_EQ(alpha(blank, 4, 4), 0); // hot spot 1, 2
+        EXPECT_EQ(m_link->lcur_shape_bmp_send(c.hot_x, c.hot_y, c.width, c.height, 0, 0,
+                                              blank.data(), 64, ALPHA),
+                  0);
+        EXPECT_EQ(sent(), (std::vector<std::string>{"bmp 0x81", "bmp 0x82"}));
+        // Both stay cached, each under its own key.
+        EXPECT_EQ(alpha(blank, 4, 4), 0);
+        EXPECT_EQ(m_link->lcur_shape_bmp_send(c.hot_x, c.hot_y, c.width, c.height, 0, 0,
+                                              blank.data(), 64, ALPHA),
+                  0);
+        EXPECT_EQ(sent(), (std::vector<std::string>{"shape 1", "shape 2"}));
+    }
+}
+
 TEST_F(LinkBmp, FailedSendKeepsTheSlotAndTheCache)
 {
     client(caching_client(3));

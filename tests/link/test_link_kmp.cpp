@@ -19,17 +19,6 @@ const char *const k_all_caps =
 
 class LinkKmp : public cKMP_FIXTURE {};
 
-// The whole log line that holds `needle`, or "".
-std::string line_of(const std::string &log, const std::string &needle)
-{
-    size_t at = log.find(needle);
-    if (at == std::string::npos)
-        return "";
-    size_t begin = log.rfind('\n', at);
-    begin = begin == std::string::npos ? 0 : begin + 1;
-    return log.substr(begin, log.find('\n', at) - begin);
-}
-
 } // namespace
 
 TEST_F(LinkKmp, CapabilityTestsFollowTheContext)
@@ -165,6 +154,7 @@ TEST_F(LinkKmp, CloseReportsAFailedHdcCloseAfterAGoodHccClose)
 TEST_F(LinkKmp, RequestRecordsReachTheCardAsTabled)
 {
     client(k_all_caps);
+    uint32_t out[4] = {};
     struct {
         const char *name;
         std::function<int(cLINK &)> call;
@@ -199,6 +189,14 @@ TEST_F(LinkKmp, RequestRecordsReachTheCardAsTabled)
          HDC_IOCTL_KMP_ZUMI_PROC_NEW_TAB, {}},
         {"host ready", [](cLINK &l) { return l.send_zumi_host_ready(); },
          HDC_IOCTL_KMP_ZUMI_HOST_RDY, {}},
+        // Requests that only read carry no message id: all zero on input.
+        {"feature status", [&](cLINK &l) { return l.lcur_lkbd_dev_feat_stat_get(&out[0]); },
+         0x7903, cREC().u32(0).u32(0).b},
+        {"speed get", [&](cLINK &l) { return l.lcur_spd_get(&out[0]); }, 0x790B,
+         cREC().u32(0).u32(0).b},
+        {"last status",
+         [&](cLINK &l) { return l.lcur_lkbd_last_stat_get(&out[0], &out[1], &out[2], &out[3]); },
+         0x790D, cREC().u32(0).u32(0).u32(0).u32(0).b},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
