@@ -273,6 +273,15 @@ TEST_F(MonPageTest, DuplicateMonitorIsMarkedAndNotStored)
     EXPECT_EQ(red, screen_prop(1)->GetCell(0).GetFgCol());
 }
 
+// On the shown dialog, taller than the page needs, the host screen list keeps
+// its height and the monitor table follows it.
+TEST_F(MonPageTest, ScreenListKeepsItsHeightOnTheShownPage)
+{
+    connect();
+    single(1);
+    mon_page_layout_expect();
+}
+
 // The host screen list holds at most four screens.
 TEST_F(MonPageTest, FiveScreensAreRefused)
 {

@@ -208,6 +208,13 @@ TEST_F(LegacyMonPageTest, StoredMonitorPastTheMonitorsIsUnassigned)
     EXPECT_EQ(0, page()->is_screen_cfg_ok());
 }
 
+// On the shown dialog the host screen list keeps its height and the monitor
+// table follows it.
+TEST_F(LegacyMonPageTest, ScreenListKeepsItsHeightOnTheShownPage)
+{
+    mon_page_layout_expect();
+}
+
 // Screens not exactly one at (0, 0): the invalid-screen help text; the
 // topology read error takes its place once the client record was empty.
 TEST_F(LegacyMonPageTest, HelpTextPriority)
