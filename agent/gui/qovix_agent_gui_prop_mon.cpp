@@ -256,6 +256,28 @@ int cQOVIX_AGENT_GUI_PROP_MON::get_idx_monitor(int number, unsigned *slot)
     return -503;
 }
 
+bool cQOVIX_AGENT_GUI_PROP_MON::screen_dups_mark(bool log)
+{
+    bool found = false;
+    unsigned count = m_screen_count < 4 ? m_screen_count : 4;
+    for (unsigned a = 0; count >= 2 && a + 1 < count; a++) {
+        if (log)
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "save_config", "Screen %u - Monitor %u", a,
+                           m_screen_list[a].mon);
+        for (unsigned b = a + 1; b < count; b++) {
+            if (m_screen_list[a].mon != m_screen_list[b].mon)
+                continue;
+            if (log)
+                qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "save_config",
+                               "Identical Monitor<=>Screen information found");
+            m_prop_grid->SetPropertyTextColour(screen_prop_name(a), wxColour(255, 0, 0));
+            m_prop_grid->SetPropertyTextColour(screen_prop_name(b), wxColour(255, 0, 0));
+            found = true;
+        }
+    }
+    return found;
+}
+
 void cQOVIX_AGENT_GUI_PROP_MON::save_config()
 {
     QYRA_LOG_DBG("save config start: current state");
@@ -266,19 +288,8 @@ void cQOVIX_AGENT_GUI_PROP_MON::save_config()
         return;
     }
 
-    bool ok = true;
+    bool ok = !screen_dups_mark(true);
     unsigned count = m_screen_count < 4 ? m_screen_count : 4;
-    for (unsigned a = 0; count >= 2 && a + 1 < count; a++) {
-        QYRA_LOG_DBG("Screen %u - Monitor %u", a, m_screen_list[a].mon);
-        for (unsigned b = a + 1; b < count; b++) {
-            if (m_screen_list[a].mon != m_screen_list[b].mon)
-                continue;
-            QYRA_LOG_DBG("Identical Monitor<=>Screen information found");
-            m_prop_grid->SetPropertyTextColour(screen_prop_name(a), wxColour(255, 0, 0));
-            m_prop_grid->SetPropertyTextColour(screen_prop_name(b), wxColour(255, 0, 0));
-            ok = false;
-        }
-    }
     for (unsigned s = 0; s < count; s++) {
         if (m_screen_list[s].mon < 1 || m_screen_list[s].mon > 4) {
             ok = false;
@@ -361,6 +372,9 @@ void cQOVIX_AGENT_GUI_PROP_MON::evt_apply_btn(wxCommandEvent &)
         f->lcur_lkbd_settings_send(r);
         f->prop_sheet_refresh();
     }
+    // The entries were filled again above: screens that share a monitor, which
+    // the save refused, are shown red again.
+    screen_dups_mark(false);
     m_apply_btn->Enable(false);
 }
 

@@ -102,6 +102,9 @@ protected:
     // The monitor grid's rows deleted or added to the monitor count; the
     // lines are logged under `func`, the caller's name.
     void mon_grid_rows_fit(const char *func);
+    // The entries of screens that share a monitor coloured red; true when
+    // any do. With `log` each screen compared and each pair found is logged.
+    bool screen_dups_mark(bool log);
 
 private:
 

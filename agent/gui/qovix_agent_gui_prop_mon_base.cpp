@@ -46,10 +46,11 @@ cQOVIX_AGENT_GUI_PROP_MON_BASE::cQOVIX_AGENT_GUI_PROP_MON_BASE(wxWindow *parent,
 {
     // Two rows by one column, the further items flowing into more rows: the
     // row count is left to the sizer (wx 3.2 asserts on a fixed count that
-    // the items outgrow).
+    // the items outgrow). No row takes the page's spare height: the sizer
+    // would stretch the host screen list past its maximum height and push
+    // the monitor table down.
     wxFlexGridSizer *main = new wxFlexGridSizer(0, 1, 0, 0);
     main->AddGrowableCol(0);
-    main->AddGrowableRow(1);
     main->SetFlexibleDirection(wxBOTH);
     main->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 

@@ -123,6 +123,9 @@ int cQOVIX_AGENT_GUI::get_num_screens()
 void cQOVIX_AGENT_GUI::screen_topology_init()
 {
     m_screen_count = 0;
+    // The screens the Monitors page gets: those counted, less the Xinerama
+    // heads past the card's limit, which are counted but not recorded.
+    uint32_t page_count = 0;
     m_xdisplay = toolkit_xdisplay();
     if (!m_xdisplay) {
         QYRA_LOG_CRIT("%s", k_no_display);
@@ -150,6 +153,7 @@ void cQOVIX_AGENT_GUI::screen_topology_init()
                                      (int)m_screen_count, k, num_x, xs.count);
                 }
                 m_screen_count = (uint32_t)xs.count;
+                page_count = m_screen_count < limit ? m_screen_count : limit;
             }
         } else if (num_x == 1) {
             unsigned count = wxDisplay::GetCount();
@@ -164,12 +168,14 @@ void cQOVIX_AGENT_GUI::screen_topology_init()
                              r.width, r.height, r.x, r.y);
             }
             m_screen_count = count;
+            page_count = m_screen_count;
         } else {
             QYRA_LOG_ERR("%d X screens detected. The qovix_agent executable does not support "
                          "this mode of operation!",
                          num_x);
             for (int i = 0; i < (int)kept((uint32_t)num_x); i++)
                 read_x_screen_root(*this, i, num_x);
+            page_count = m_screen_count;
         }
     }
 
@@ -177,12 +183,12 @@ void cQOVIX_AGENT_GUI::screen_topology_init()
                  (int)m_primary_width, (int)m_primary_height);
     sQOVIX_AGENT_SCREEN_STRUCT screens[QYRA_QOVIX_MAX_DISP];
     memset(screens, 0, sizeof screens);
-    for (unsigned i = 0; i < kept(m_screen_count); i++) {
+    for (unsigned i = 0; i < kept(page_count); i++) {
         const sQOVIX_AGENT_SCREEN_GEOM &g = m_screen_geom[i];
         QYRA_LOG_DBG("disp%u: %d x %d @ (%d, %d)", i, (int)g.width, (int)g.height, g.x, g.y);
         screens[i] = {g.width, g.height, g.x, g.y, 255, ""};
     }
-    screen_list_init((int)m_screen_count, screens);
+    screen_list_init((int)page_count, screens);
 }
 
 bool cQOVIX_AGENT_GUI::screen_topology_changed()

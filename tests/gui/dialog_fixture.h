@@ -11,9 +11,15 @@
 #include <string>
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/grid.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/stopwatch.h>
 
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
+#include "qovix_agent_gui_prop_mon.h"
 #include "qyra_log.h"
 #include "sim_client.h"
 
@@ -58,6 +64,28 @@ protected:
         std::string out = ::testing::internal::GetCapturedStdout();
         qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
         return out;
+    }
+
+    // Shows the settings dialog on its Monitors tab and lays the page out at
+    // the size the toolkit gave it: the host screen list keeps its 130 pixels
+    // and the monitor table follows it (both 5-pixel borders apart).
+    void mon_page_layout_expect()
+    {
+        cQOVIX_AGENT_GUI_PROP &sheet = m_frame->m_prop_sheet;
+        cQOVIX_AGENT_GUI_PROP_MON *page = sheet.get_page_mon();
+        sheet.Show(true);
+        sheet.GetBookCtrl()->SetSelection(3);
+        wxStopWatch waited;
+        while (waited.Time() < 10000 &&
+               !(page->IsShownOnScreen() &&
+                 page->GetSize().y >= page->GetSizer()->GetMinSize().y))
+            wxTheApp->Yield();
+        ASSERT_TRUE(page->IsShownOnScreen());
+        page->Layout();
+        EXPECT_EQ(130, page->m_prop_grid->GetSize().y);
+        EXPECT_EQ(page->m_prop_grid->GetRect().GetBottom() + 1 + 10,
+                  page->m_mon_grid->GetPosition().y);
+        sheet.Hide();
     }
 
     cQOVIX_SIM m_sim;

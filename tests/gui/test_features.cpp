@@ -424,6 +424,113 @@ TEST_F(FeaturesTest, LocalCursorCheckDependencies)
     EXPECT_FALSE(m_page->m_lkbd_repeat_chk->GetValue());
     EXPECT_EQ(4, m_page->m_lkbd_delay_slider->GetMax());
     EXPECT_EQ(10, m_page->m_lkbd_rate_slider->GetMax());
+
+    // The changes were not applied: the next initialisation turns Apply off.
+    ASSERT_TRUE(m_page->m_apply_btn->IsThisEnabled());
+    page_init();
+    EXPECT_FALSE(m_page->m_apply_btn->IsThisEnabled());
+}
+
+// The idle hide check follows the stored visible cursor value when the local
+// cursor check is clicked, not a choice made since and not applied.
+TEST_F(FeaturesTest, IdleHideFollowsTheStoredVisibility)
+{
+    struct Row {
+        const char *stored;
+        int selected;
+        bool idle_hide_enabled;
+    };
+    const Row rows[] = {{"0", 1, true}, {"1", 0, false}};
+    frame_make();
+    session_up(k_mac_a);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << "stored " << row.stored);
+        store(std::string("[") + k_mac_a + "/Features]\nLocalCursorVisibility=" + row.stored +
+              "\n");
+        m_frame->get_cfg()->init(m_dir + "/global.conf", m_local);
+        page_init();
+        choice_select(row.selected);
+        check_click(m_page->m_lcur_lkbd_chk);
+        check_click(m_page->m_lcur_lkbd_chk);
+        ASSERT_TRUE(m_page->m_lcur_lkbd_chk->GetValue());
+        EXPECT_EQ(row.idle_hide_enabled, m_page->m_idle_hide_chk->IsThisEnabled());
+    }
+}
+
+// The local cursor check is enabled only where the client can switch the
+// feature off, and Apply stores it only then.
+TEST_F(FeaturesTest, LocalCursorCheckStoredOnlyWhileEnabled)
+{
+    const char *const kmp_no_usb =
+        "set kmp qovix_kmp_1_supported=1 cur_shape_bmp_alpha=1 usb_supported=0 usb_enable=0";
+    struct Row {
+        const char *kmp;
+        bool enabled;
+        const char *stored;
+    };
+    const Row rows[] = {{kmp_no_usb, false, ""}, {k_kmp_all, true, "1"}};
+    frame_make();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kmp);
+        session_up(k_mac_a, row.kmp);
+        page_init();
+        EXPECT_EQ(row.enabled, m_page->m_lcur_lkbd_chk->IsThisEnabled());
+        ASSERT_TRUE(m_page->m_lcur_lkbd_chk->GetValue());
+        apply();
+        EXPECT_EQ("0", stored(k_mac_a, "LocalCursorVisibility")); // the page's keys were stored
+        EXPECT_EQ(row.stored, stored(k_mac_a, "LocalCursorKeyboardEnable"));
+    }
+}
+
+// Apply reaches the card: the feature on or off, which cursors show, idle
+// hiding, the speed (sent while the dialog is shown) and the local tablet, as
+// the card reports them afterwards. -1: not looked at.
+TEST_F(FeaturesTest, ApplyReachesTheCard)
+{
+    struct Row {
+        bool lcur;
+        int vis;
+        bool fade;
+        int speed;
+        bool tablet;
+        long feat_en, visible, idle_hide, card_speed, card_tablet;
+    };
+    const Row rows[] = {
+        {true, 0, true, 200, true, 1, 1, 1, 200, 1},
+        {true, 2, false, 30, false, 1, 1, 0, 30, 0},
+        {true, 1, false, 90, true, 1, 0, -1, 90, 1},
+        // Off: the speed slider is off too, so the card keeps its speed.
+        {false, 0, true, 140, false, 0, -1, -1, 90, 0},
+    };
+    frame_make();
+    session_up(k_mac_a);
+    m_frame->m_cursor_hide_supported = 1;
+    m_sim.cmd("set speed value=120");
+    m_frame->m_prop_sheet.Show(true);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << "lcur " << row.lcur << " vis " << row.vis
+                                          << " speed " << row.speed);
+        page_init();
+        if (m_page->m_lcur_lkbd_chk->GetValue() != row.lcur)
+            check_click(m_page->m_lcur_lkbd_chk);
+        if (row.lcur) {
+            choice_select(row.vis);
+            m_page->m_idle_hide_chk->SetValue(row.fade);
+            m_page->m_ltab_chk->SetValue(row.tablet);
+        }
+        m_page->m_lcur_spd_slider->SetValue(row.speed);
+        apply();
+        EXPECT_EQ(row.feat_en, m_sim.get_num("feat_en", "value"));
+        if (row.visible >= 0) {
+            EXPECT_EQ(row.visible, m_sim.get_num("vis", "visible"));
+        }
+        if (row.idle_hide >= 0) {
+            EXPECT_EQ(row.idle_hide, m_sim.get_num("idle_hide", "value"));
+        }
+        EXPECT_EQ(row.card_speed, m_sim.get_num("speed", "value"));
+        EXPECT_EQ(row.card_tablet, m_sim.get_num("driver_cfg", "tablet"));
+    }
+    m_frame->m_prop_sheet.Hide();
 }
 
 // The stored visible cursor value and what the choice shows: "Local" only

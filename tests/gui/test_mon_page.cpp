@@ -197,7 +197,8 @@ TEST_F(MonPageTest, CardTextsAreReadWithinTheirFields)
 
 // One host screen and one client monitor: showing the page stores the mapping
 // of the connected client without any user action, when the screen shows
-// monitor 1 and a session with a usable MAC is active.
+// monitor 1 and a session with a usable MAC is active. With a second client
+// monitor nothing is stored.
 TEST_F(MonPageTest, SingleScreenMappingIsStoredWhenShown)
 {
     const std::string group = std::string("[") + k_mac + "/Monitors/Monitor1]";
@@ -208,6 +209,7 @@ TEST_F(MonPageTest, SingleScreenMappingIsStoredWhenShown)
         bool counts;
         bool record;
         const char *line;
+        bool second_monitor = false;
     } const cases[] = {
         {"monitor 1", 1, k_mac, true, true, "saving monitor info"},
         {"monitor 2 is not in the list", 2, k_mac, true, false,
@@ -217,6 +219,7 @@ TEST_F(MonPageTest, SingleScreenMappingIsStoredWhenShown)
          "Invalid monitor number 255 in m_screen_list[0].mon field"},
         {"a MAC text that is no MAC", 1, "../../x", false, false,
          "no valid client MAC - monitor info not saved"},
+        {"one screen, two monitors", 1, k_mac, false, false, "firmware reported 2 monitors", true},
     };
     for (const auto &c : cases) {
         remove(local_path().c_str());
@@ -225,6 +228,11 @@ TEST_F(MonPageTest, SingleScreenMappingIsStoredWhenShown)
         if (c.mac)
             connect(c.mac);
         single(c.mon);
+        if (c.second_monitor) {
+            client().num_disp = 2;
+            disp_set(client(), 1, 1280, 1024, "DUMMY1");
+            mon_set(client(), 1, "DEL", "A0B1", "2002", "MonB");
+        }
 
         std::string log = logged([&] { page()->InitDialog(); });
         std::string file = local_text();
@@ -271,6 +279,15 @@ TEST_F(MonPageTest, DuplicateMonitorIsMarkedAndNotStored)
     page()->prop_grid_populate_screen_entry(0);
     EXPECT_NE(red, screen_prop(0)->GetCell(0).GetFgCol());
     EXPECT_EQ(red, screen_prop(1)->GetCell(0).GetFgCol());
+}
+
+// On the shown dialog, taller than the page needs, the host screen list keeps
+// its height and the monitor table follows it.
+TEST_F(MonPageTest, ScreenListKeepsItsHeightOnTheShownPage)
+{
+    connect();
+    single(1);
+    mon_page_layout_expect();
 }
 
 // The host screen list holds at most four screens.

@@ -1,7 +1,7 @@
 # The legacy-X agent's host screens at start-up on each kind of X server:
 # Xinerama heads side by side, two X screens without Xinerama (display names
-# formed from DISPLAY), five Xinerama heads (more than the card can show), and
-# the command line without topo_push.
+# formed from DISPLAY), three and five Xinerama heads (more than the card can
+# show), and the command line without topo_push.
 . "$QOVIX_SOURCE_DIR/tests/legacy/legacy_lib.sh"
 
 legacy_card
@@ -45,6 +45,20 @@ if [ -n "$QOVIX_MAIN_AGENT_BIN" ]; then
     qx_check_eq "main: -topo 1 starts the agent" 1 "$started"
     QOVIX_AGENT_BIN=$QOVIX_LEGACY_AGENT_BIN
 fi
+qx_x_stop
+
+# ---- three Xinerama heads, a card of two displays: the third head is counted
+# but not recorded, and the Monitors page gets the two recorded screens only
+legacy_xorg_start 1024x768 1024x768 800x600 || exit 1
+legacy_agent_start
+qx_wait_log_line "$AGENT_LOG" "screens detected" 10
+qx_check_file_has "three heads counted" "$AGENT_LOG" "3 screens detected, primary 1024 x 768"
+qx_check_file_has "the third head refused" "$AGENT_LOG" "Error: index exceeds max - count=0, k=2"
+qx_check_file_has "the page holds two screens" "$AGENT_LOG" "Number of monitors: 0, Number of screens 2"
+qx_check_file_has "... the second right of the first" "$AGENT_LOG" \
+    "Screen[1] 255 - size 1024x768, pos (1024,0)"
+qx_check "no unrecorded screen on the page" bash -c "! grep -qF 'Screen[2]' '$AGENT_LOG'"
+legacy_agent_stop
 qx_x_stop
 
 # ---- two X screens, no Xinerama: one display per screen, named from DISPLAY

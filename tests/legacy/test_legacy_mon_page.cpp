@@ -147,7 +147,9 @@ TEST_F(LegacyMonPageTest, ApplyStoresTheChoiceAndSendsIt)
     EXPECT_EQ("Monitor 2", text(prop(0)->GetValueAsString()));
 }
 
-// The same monitor for both screens: both entries red, a bell, nothing stored.
+// The same monitor for both screens: both entries red, a bell, nothing stored;
+// after Apply, which fills the entries again (and re-shows a shown dialog),
+// both are still red.
 TEST_F(LegacyMonPageTest, OneMonitorTwiceIsRefused)
 {
     page()->prop_grid_populate(0);
@@ -157,9 +159,19 @@ TEST_F(LegacyMonPageTest, OneMonitorTwiceIsRefused)
     EXPECT_TRUE(red(0));
     EXPECT_TRUE(red(1));
     EXPECT_FALSE(stored());
-    apply();
-    EXPECT_FALSE(stored());
-    EXPECT_EQ(0, m_frame->m_mon_info_ok);
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "dialog shown" : "dialog hidden");
+        m_frame->m_prop_sheet.Show(shown);
+        choose(0, 1);
+        choose(1, 1);
+        apply();
+        EXPECT_FALSE(stored());
+        EXPECT_EQ(0, m_frame->m_mon_info_ok);
+        EXPECT_EQ("Monitor 1", text(prop(0)->GetValueAsString()));
+        EXPECT_TRUE(red(0));
+        EXPECT_TRUE(red(1));
+    }
+    m_frame->m_prop_sheet.Hide();
 }
 
 // One screen and one monitor: filling the page assigns and stores the mapping.
@@ -206,6 +218,13 @@ TEST_F(LegacyMonPageTest, StoredMonitorPastTheMonitorsIsUnassigned)
     EXPECT_TRUE(red(0));
     EXPECT_EQ("Monitor 1", text(prop(1)->GetValueAsString()));
     EXPECT_EQ(0, page()->is_screen_cfg_ok());
+}
+
+// On the shown dialog the host screen list keeps its height and the monitor
+// table follows it.
+TEST_F(LegacyMonPageTest, ScreenListKeepsItsHeightOnTheShownPage)
+{
+    mon_page_layout_expect();
 }
 
 // Screens not exactly one at (0, 0): the invalid-screen help text; the
