@@ -101,7 +101,10 @@ const char *cQOVIX_AGENT_GUI_PROP_MON::help_btn_tip()
 
 void cQOVIX_AGENT_GUI_PROP_MON::prop_grid_entries_create()
 {
-    m_intro_txt->SetLabel("X windows screen information.");
+    const wxString intro = "X windows screen information.";
+    m_intro_txt->SetLabel(intro);
+    // The panel sized the text for its longer, wrapped form: one line now.
+    m_intro_txt->SetMinSize(m_intro_txt->GetTextExtent(intro));
     m_mon_cfg_editable = 0;
     m_prop_grid->Append(new wxPropertyCategory(wxGetTranslation("Host Screens")));
     for (unsigned s = 0; s < m_screen_count && s < 4; s++) {

@@ -12,9 +12,11 @@
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/stopwatch.h>
 
 #include "qovix_agent.h"
@@ -85,6 +87,11 @@ protected:
         EXPECT_EQ(130, page->m_prop_grid->GetSize().y);
         EXPECT_EQ(page->m_prop_grid->GetRect().GetBottom() + 1 + 10,
                   page->m_mon_grid->GetPosition().y);
+        // The intro text is as high as the lines it shows now: no empty band
+        // of a longer text's lines between it and the screen list.
+        wxClientDC dc(page->m_intro_txt);
+        const wxSize text = dc.GetMultiLineTextExtent(page->m_intro_txt->GetLabel());
+        EXPECT_LT(page->m_intro_txt->GetSize().y, text.y + dc.GetCharHeight());
         sheet.Hide();
     }
 
