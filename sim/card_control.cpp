@@ -227,7 +227,7 @@ std::string cSIM_CARD::cmd_get(const std::vector<std::string> &args)
     return ok(sim_record_text(m_st, *rec, 0));
 }
 
-// fault CODE [var=ID] [fail=N|all] [errno=E] [scribble] [delay=MS] [ret=N]; fault clear
+// fault CODE [var=ID] [fail=N|all] [errno=E] [scribble] [delay=MS] [ret=N] [pass=N|all]; fault clear
 std::string cSIM_CARD::cmd_fault(const std::vector<std::string> &args)
 {
     if (args.size() == 2 && args[1] == "clear") {
@@ -236,10 +236,10 @@ std::string cSIM_CARD::cmd_fault(const std::vector<std::string> &args)
     }
     uint32_t code;
     if (args.size() < 3 || !parse_code(args[1], code))
-        return err("usage: fault CODE [var=ID] fail=N|all [errno=E] [scribble] | delay=MS | ret=N");
+        return err("usage: fault CODE [var=ID] fail=N|all [errno=E] [scribble] | delay=MS | ret=N | pass=N|all");
     int var = -1;
     sSIM_FAULT f;
-    bool have[5] = {}; // fail errno scribble delay ret
+    bool have[6] = {}; // fail errno scribble delay ret pass
     for (size_t i = 2; i < args.size(); i++) {
         std::string key, value;
         long long v = 0;
@@ -252,6 +252,9 @@ std::string cSIM_CARD::cmd_fault(const std::vector<std::string> &args)
         if (key == "fail" && value == "all") {
             f.fail = -1;
             have[0] = true;
+        } else if (key == "pass" && value == "all") {
+            f.pass = -1;
+            have[5] = true;
         } else if (key == "errno") {
             if (!parse_errno(value, f.err))
                 return err("bad errno " + value);
@@ -269,6 +272,9 @@ std::string cSIM_CARD::cmd_fault(const std::vector<std::string> &args)
         } else if (key == "ret") {
             f.ret = (int)v;
             have[4] = true;
+        } else if (key == "pass") {
+            f.pass = (int)v;
+            have[5] = true;
         } else {
             return err("unknown key " + key);
         }
@@ -285,6 +291,8 @@ std::string cSIM_CARD::cmd_fault(const std::vector<std::string> &args)
         cur.delay_ms = f.delay_ms;
     if (have[4])
         cur.ret = f.ret;
+    if (have[5])
+        cur.pass = f.pass;
     return OK;
 }
 

@@ -123,17 +123,38 @@ unsigned cSIM_CARD::log_count(uint32_t code) const
     return n;
 }
 
-// Applies the faults of (code, var) and (code, any). Returns the fault that
-// failed the request, or nullptr when the request goes ahead.
-const sSIM_FAULT *cSIM_CARD::fault_apply(uint32_t code, int var, sSIM_ANSWER &ans)
+// The faults of (code, var) and of (code, any), the variable's first.
+void cSIM_CARD::faults_of(uint32_t code, const std::vector<uint8_t> &in, sSIM_FAULT *cand[2])
 {
-    sSIM_FAULT *cand[2] = {nullptr, nullptr};
+    int var = has_var_id(code) && in.size() >= 4 ? (int)take<uint32_t>(in, 0) : -1;
+    cand[0] = cand[1] = nullptr;
     auto it = m_faults.find({code, var});
     if (var >= 0 && it != m_faults.end())
         cand[0] = &it->second;
     it = m_faults.find({code, -1});
     if (it != m_faults.end())
         cand[1] = &it->second;
+}
+
+bool cSIM_CARD::gate_pass(uint32_t code, const std::vector<uint8_t> &in)
+{
+    sSIM_FAULT *cand[2];
+    faults_of(code, in, cand);
+    for (sSIM_FAULT *f : cand)
+        if (f && f->pass == 0)
+            return false;
+    for (sSIM_FAULT *f : cand)
+        if (f && f->pass > 0)
+            f->pass--;
+    return true;
+}
+
+// Applies the faults of (code, var) and (code, any). Returns the fault that
+// failed the request, or nullptr when the request goes ahead.
+const sSIM_FAULT *cSIM_CARD::fault_apply(uint32_t code, const std::vector<uint8_t> &in, sSIM_ANSWER &ans)
+{
+    sSIM_FAULT *cand[2];
+    faults_of(code, in, cand);
 
     const sSIM_FAULT *failed = nullptr;
     for (sSIM_FAULT *f : cand) {
@@ -155,8 +176,7 @@ const sSIM_FAULT *cSIM_CARD::fault_apply(uint32_t code, int var, sSIM_ANSWER &an
 sSIM_ANSWER cSIM_CARD::request(int dev, uint32_t code, const std::vector<uint8_t> &in)
 {
     sSIM_ANSWER ans;
-    int var = has_var_id(code) && in.size() >= 4 ? (int)take<uint32_t>(in, 0) : -1;
-    const sSIM_FAULT *failed = fault_apply(code, var, ans);
+    const sSIM_FAULT *failed = fault_apply(code, in, ans);
     ans.bytes = in;
     if (failed) {
         ans.result = -1;

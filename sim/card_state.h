@@ -101,6 +101,7 @@ struct sSIM_FAULT {
     bool scribble = false;
     int delay_ms = 0;
     int ret = 0; // positive result of a successful request
+    int pass = -1; // requests let through before the rest wait; -1 all
 };
 
 struct sSIM_ANSWER {
@@ -137,6 +138,9 @@ public:
     bool absent(int dev) const { return m_st.absent[dev] != 0; }
     // The answer to one request of a device connection.
     sSIM_ANSWER request(int dev, uint32_t code, const std::vector<uint8_t> &in);
+    // False while a `pass=` gate holds requests like this one back; true
+    // (using up one request of the gate) when it may be answered now.
+    bool gate_pass(uint32_t code, const std::vector<uint8_t> &in);
 
     void log_add(sSIM_LOG_ENTRY entry);
     unsigned log_count(uint32_t code) const;
@@ -161,7 +165,8 @@ private:
     int driver_cfg(const std::vector<uint8_t> &rec);
     void session_transition(bool active);
     void disconnect(uint32_t var, uint32_t reason);
-    const sSIM_FAULT *fault_apply(uint32_t code, int var, sSIM_ANSWER &ans);
+    const sSIM_FAULT *fault_apply(uint32_t code, const std::vector<uint8_t> &in, sSIM_ANSWER &ans);
+    void faults_of(uint32_t code, const std::vector<uint8_t> &in, sSIM_FAULT *cand[2]);
 
     // control commands
     std::string cmd_map(const std::vector<std::string> &args);

@@ -1,7 +1,7 @@
 // The card simulator: one process, one card state, one poll loop over the
 // listening socket and every connection (device links made by the interposer
-// and control connections of tests). A delayed answer or a pending `wait`
-// holds only its own connection.
+// and control connections of tests). A delayed answer, a request held back by
+// a `pass=` gate or a pending `wait` holds only its own connection.
 //
 //   qovix_sim [-d DIR]   (DIR defaults to $QOVIX_SIM_DIR)
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -43,7 +44,7 @@ struct sCONN {
     int fd;
     int kind = -1; // eQOVIX_SIM_CONN_KIND once the hello is in
     std::string in, out;
-    bool busy = false;   // a delayed answer or a wait is pending
+    bool busy = false;   // a delayed answer, a held request or a wait is pending
     bool closed = false; // peer gone or protocol error
     // pending answer
     int64_t due = 0;
@@ -51,6 +52,10 @@ struct sCONN {
     sSIM_LOG_ENTRY entry{};
     bool waiting = false;
     sSIM_CTL_RESULT wait;
+    // request held back by a gate, answered once the gate lets it through
+    bool gated = false;
+    sQOVIX_SIM_REQ_HDR gate_hdr{};
+    std::vector<uint8_t> gate_rec;
 };
 
 class cSIM_SERVER {
@@ -66,6 +71,7 @@ private:
     bool hello(sCONN &c);
     bool control(sCONN &c);
     bool device(sCONN &c);
+    void answer_req(sCONN &c, const sQOVIX_SIM_REQ_HDR &h, std::vector<uint8_t> rec);
     void deliver(sCONN &c, const std::string &bytes, sSIM_LOG_ENTRY entry);
     bool fire_due(sCONN &c, int64_t now);
     int poll_timeout() const;
@@ -199,6 +205,20 @@ bool cSIM_SERVER::device(sCONN &c)
     std::vector<uint8_t> rec(c.in.begin() + sizeof h, c.in.begin() + sizeof h + h.size);
     c.in.erase(0, sizeof h + h.size);
 
+    if (!m_card.gate_pass(h.code, rec)) {
+        c.busy = c.gated = true;
+        c.due = INT64_MAX;
+        c.gate_hdr = h;
+        c.gate_rec = std::move(rec);
+        return true;
+    }
+    answer_req(c, h, std::move(rec));
+    return true;
+}
+
+// The card's answer, handled now; it goes out now or when its delay ends.
+void cSIM_SERVER::answer_req(sCONN &c, const sQOVIX_SIM_REQ_HDR &h, std::vector<uint8_t> rec)
+{
     sSIM_ANSWER ans = m_card.request(c.kind, h.code, rec);
     sQOVIX_SIM_ANS_HDR a = {ans.result, ans.err, h.size};
     std::string bytes(reinterpret_cast<const char *>(&a), sizeof a);
@@ -212,7 +232,6 @@ bool cSIM_SERVER::device(sCONN &c)
     } else {
         deliver(c, bytes, std::move(entry));
     }
-    return true;
 }
 
 // An answer goes out and into the log at the same moment.
@@ -222,11 +241,19 @@ void cSIM_SERVER::deliver(sCONN &c, const std::string &bytes, sSIM_LOG_ENTRY ent
     m_card.log_add(std::move(entry));
 }
 
-// Ends a pending wait or delayed answer whose time or condition has come.
+// Ends a pending wait, delayed answer or held request whose time or condition has come.
 bool cSIM_SERVER::fire_due(sCONN &c, int64_t now)
 {
     if (!c.busy)
         return false;
+    if (c.gated) {
+        if (!m_card.gate_pass(c.gate_hdr.code, c.gate_rec))
+            return false;
+        c.busy = c.gated = false;
+        answer_req(c, c.gate_hdr, std::move(c.gate_rec));
+        c.gate_rec.clear();
+        return true;
+    }
     if (c.waiting) {
         bool met = m_card.log_count(c.wait.wait_code) >= c.wait.wait_count;
         if (!met && now < c.due)

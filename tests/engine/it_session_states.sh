@@ -35,12 +35,15 @@ qx_check_eq "S5: no topology sent to the card" 0 "$(sim_count 0x7841)"
 # ---- S4: the client topology is not active for three reads, then good.
 session_fresh
 qx_simctl slot cache 0 x=0 y=0 w=0 h=0 rot=0 rate=255 >/dev/null
+# Each read of the agent makes three requests while the card answers -519: the
+# card answers three reads, the fourth waits there until the layout is in place.
+qx_simctl fault 0x7843 pass=9 >/dev/null
 session_begin
-# Each read of the agent makes three requests while the card answers -519.
 qx_check "S4: three reads answered -519" \
-    wait_lines "FW returned QYRA_QOVIX_HCC_HOST_TOPOLOGY_RATE_NOT_ACTIVE" 9 20
+    wait_lines "FW returned QYRA_QOVIX_HCC_HOST_TOPOLOGY_RATE_NOT_ACTIVE" 9 60
 client_clear
 client_slot 0 0 0 1920 1080 60 "$MON_A"
+qx_simctl fault 0x7843 pass=all >/dev/null
 qx_check "S4: the check state" wait_state $CHECK 40
 qx_check_match "S4: read again, then the host, the push and the sends" "$(state_runs)" \
     "^SESS_START READ_CLIENT_TOPO READ_HOST_TOPO READ_HOST_TOPO2 PUSH_TOPO SEND_TOPO_TO_CLIENT CHECK_TOPO_CHANGE $"

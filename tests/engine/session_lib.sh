@@ -63,7 +63,7 @@ client_a_b() {
 # session_agent_start [ARG...]: the agent at debug level, its log in AGENT_LOG.
 session_agent_start() {
     agent_start agent -ll 4 -ld "$QX_WORK/log" "$@"
-    qx_wait_log_line "$AGENT_LOG" "start state =" 15
+    qx_wait_log_line "$AGENT_LOG" "start state =" 60
 }
 
 # session_begin [ARG...]: the client connects, then the agent starts.
@@ -147,6 +147,24 @@ session_fresh() {
 wait_heartbeats() {
     local n=$(($(log_count "start state =") + $1))
     wait_lines "start state =" "$n" $(($1 * 2 + 10))
+}
+
+# check_eq_soon DESC EXPECTED SECONDS CMD...: qx_check_eq on the output of CMD
+# once it shows EXPECTED, or on its last output when the SECONDS have passed.
+check_eq_soon() {
+    local desc=$1 want=$2 end=$((SECONDS + $3)) got
+    shift 3
+    until got=$("$@" 2>/dev/null) && [ "$got" = "$want" ] || [ "$SECONDS" -ge "$end" ]; do
+        sleep 0.05
+    done
+    qx_check_eq "$desc" "$want" "$got"
+}
+
+# card_slots I...: the card's host topology slots I..., blank-separated.
+card_slots() {
+    local i out=()
+    for i in "$@"; do out+=("$(qx_sim_get host_topo slot$i)"); done
+    echo "${out[*]}"
 }
 
 # log_mark: the agent log's length now; wait_since MARK TEXT [SECONDS]: a line

@@ -1,9 +1,10 @@
 // The frame's cursor operations in-process against the simulated card and a
 // real X server: shapes sent on X cursor-change events (the test process sets
 // the root cursor on its own connection and stays connected), the gate, the
-// pointer position, the keyboard repeat values and the whole table of local
-// cursor set-ups. Run by tests/integration/lib/inproc_run.sh inside private
-// namespaces with Xvfb on :0 (XCURSOR_CORE=1).
+// pointer position, the keyboard repeat values, the whole table of local
+// cursor set-ups and the values the enable path sends. Run by
+// tests/integration/lib/inproc_run.sh inside private namespaces with Xvfb on
+// :0 (XCURSOR_CORE=1).
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -487,6 +488,51 @@ TEST_F(CursorFrameTest, LocalCursorSettingsTable)
         EXPECT_EQ(m_frame->m_lcur_invisible, r.invisible) << r.what;
         EXPECT_EQ(m_frame->m_host_cursor_hidden, r.host_hidden) << r.what;
         EXPECT_EQ(count(k_bmp) + count(k_cache), r.shapes) << r.what;
+    }
+}
+
+// The enable path hands the card the client's stored idle-hide (fade)
+// setting, the keyboard repeat delay and rate each in its own field, and the
+// host pointer's position scaled to 0..65535.
+TEST_F(CursorFrameTest, EnablePathSendsTheClientsValues)
+{
+    const struct {
+        unsigned fade, delay, rate;
+        int px, py;
+    } rows[] = {
+        {1, 700, 50, 100, 100},
+        {0, 250, 33, 300, 200},
+    };
+    const long sw = DisplayWidth(m_dpy, 0), sh = DisplayHeight(m_dpy, 0);
+    for (const auto &r : rows) {
+        frame_delete();
+        XWarpPointer(m_dpy, None, m_root, 0, 0, 0, 0, r.px, r.py);
+        XSync(m_dpy, False);
+        frame_new();
+        m_frame->m_cfg.set_lcur_fade_setting(k_mac, r.fade);
+        m_frame->m_cfg.set_lcur_lkbd_en_setting(k_mac, 1);
+        m_frame->m_cfg.set_repeat_en_setting(k_mac, 1);
+        m_frame->m_cfg.set_repeat_delay_setting(k_mac, r.delay);
+        m_frame->m_cfg.set_repeat_rate_setting(k_mac, r.rate);
+        // Session start hands the stored repeat values to the Features page
+        // (the client gives none of its own); the card then forgets them.
+        m_sim.cmd("fault 0x790E fail=1");
+        m_frame->send_kbd_repeat_settings();
+        m_sim.cmd("set kbd_repeat interval=1 delay=2");
+        m_sim.cmd("set idle_hide value=9 count=0");
+        m_sim.log_clear();
+
+        m_frame->lcur_lkbd_settings_send(1);
+        EXPECT_EQ(m_sim.get_num("feat_en", "value"), 1) << "fade " << r.fade;
+        EXPECT_EQ(m_sim.get_num("idle_hide", "value"), (long)r.fade);
+        EXPECT_EQ(m_sim.get_num("idle_hide", "count"), 1) << "fade " << r.fade;
+        EXPECT_EQ(m_sim.log(k_kbd_repeat).size(), 1u) << "fade " << r.fade;
+        EXPECT_EQ(m_sim.get_num("kbd_repeat", "delay"), (long)r.delay);
+        EXPECT_EQ(m_sim.get_num("kbd_repeat", "interval"), (long)r.rate);
+        EXPECT_EQ(m_sim.get_num("pos", "count"), 1) << "fade " << r.fade;
+        EXPECT_EQ(m_sim.get_num("pos", "x"), r.px * 65535 / sw);
+        EXPECT_EQ(m_sim.get_num("pos", "y"), r.py * 65535 / sh);
+        EXPECT_EQ(m_sim.get_num("pos", "tstamp"), 0) << "fade " << r.fade;
     }
 }
 

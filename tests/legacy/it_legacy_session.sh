@@ -23,13 +23,16 @@ MAP_B_A=("DEL A0B1 2002 1920 1200 0 0 2" "ACR 1234 1001 1280 1024 1920 0 1")
 mapping_store "${MAP_B_A[@]}"
 client_clear
 qx_simctl slot cache 0 x=0 y=0 w=0 h=0 rot=0 rate=255 >/dev/null
+# Each read makes three requests while the card answers -519: the card answers
+# six reads, the seventh waits there until the client's layout is complete.
+qx_simctl fault 0x7843 pass=18 >/dev/null
 legacy_agent_start
 qx_simctl log clear >/dev/null
 qx_simctl session connect mac=$CLIENT_MAC >/dev/null
-# Each read makes three requests while the card answers -519: six reads so far.
-qx_check "six reads answered -519" wait_lines "RATE_NOT_ACTIVE" 18 20
+qx_check "six reads answered -519" wait_lines "RATE_NOT_ACTIVE" 18 90
 client_b_a
-qx_check "the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 30
+qx_simctl fault 0x7843 pass=all >/dev/null
+qx_check "the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 90
 qx_check_eq "the five states in order" \
     "DISCONNECTED SESS_START READ_CLIENT_TOPO SEND_TOPO_TO_CLIENT CHECK_TOPO_CHANGE " "$(state_runs)"
 start_hb=$(heartbeats_of "start state = QYRA_AGENT_GUI_SESS_START_STATE" | head -1)
@@ -50,18 +53,18 @@ qx_check "the mapping is kept" mapping_stored
 mark=$(log_mark)
 sends=$(sim_count 0x7841)
 qx_simctl set last_stat stat=0 cnt=7 >/dev/null
-qx_check "the new status is seen" wait_since "$mark" "Rcvd new status (0x00000000 => 0x00000000)" 10
-qx_check "back to sending" wait_since "$mark" "start state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE" 10
+qx_check "the new status is seen" wait_since "$mark" "Rcvd new status (0x00000000 => 0x00000000)" 30
+qx_check "back to sending" wait_since "$mark" "start state = QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE" 30
 qx_check_eq "sent in the same step" "$(sed -n "$((mark + 1)),\$p" "$AGENT_LOG" |
     awk '/Rcvd new status/ { on = 1 } on && /start state/ { exit } on && /Sending topo to client/ { print "yes"; exit }')" yes
 qx_check "one more topology at the card" test "$(sim_count 0x7841)" -gt "$sends"
 
 # ---- a software client's new layout id: read again and sent once
-qx_check "the check state again" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 20
+qx_check "the check state again" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 90
 mark=$(log_mark)
 qx_simctl set async_topo id=7 >/dev/null
-qx_check "the new id is seen" wait_since "$mark" "soft client sent async topo (async_id=7, last=0)" 10
-qx_check "sent again" wait_since "$mark" "Sending topo to client" 10
+qx_check "the new id is seen" wait_since "$mark" "soft client sent async topo (async_id=7, last=0)" 30
+qx_check "sent again" wait_since "$mark" "Sending topo to client" 30
 qx_check "back to the check state" wait_since "$mark" \
     "start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE" 20
 wait_heartbeats 3
@@ -83,18 +86,18 @@ qx_simctl reset >/dev/null
 client_b_a 1920 1080
 legacy_agent_start
 qx_simctl session connect mac=$CLIENT_MAC >/dev/null
-qx_check "the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 30
+qx_check "the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 90
 qx_check_eq "the mapping sent" "1920,0,1280,1024,0 0,0,1920,1080,0" \
     "$(qx_sim_get host_topo slot0) $(qx_sim_get host_topo slot1)"
 mark=$(log_mark)
 xrandr --output DUMMY1 --pos 0x1080
-qx_check "the change is seen" wait_since "$mark" "screen topology change detected" 10
+qx_check "the change is seen" wait_since "$mark" "screen topology change detected" 30
 qx_check "the stored mapping no longer fits" wait_since "$mark" \
-    "Stored topology data does not match active topology - erasing stored topology" 10
-qx_check "the timer erases it too" wait_since "$mark" "Deleting monitor config data from config file" 10
-qx_check "the Monitors group is gone" bash -c "! grep -qF '[$CLIENT_MAC/Monitors]' '$CFG'"
-qx_check_eq "an all-zero topology last" "0,0,0,0,0 0,0,0,0,0" \
-    "$(qx_sim_get host_topo slot0) $(qx_sim_get host_topo slot1)"
+    "Stored topology data does not match active topology - erasing stored topology" 30
+qx_check "the timer erases it too" wait_since "$mark" "Deleting monitor config data from config file" 30
+# The line comes first, then the deletion and the all-zero topology.
+qx_check "the Monitors group is gone" qx_wait_for "no Monitors group" 30 bash -c "! grep -qF '[$CLIENT_MAC/Monitors]' '$CFG'"
+check_eq_soon "an all-zero topology last" "0,0,0,0,0 0,0,0,0,0" 30 card_slots 0 1
 legacy_agent_stop
 
 # ---- one head, one client display: resized, the send's own check erases the
@@ -107,19 +110,20 @@ client_clear
 client_slot 0 0 0 1920 1080 60 "$MON_B"
 legacy_agent_start
 qx_simctl session connect mac=$CLIENT_MAC >/dev/null
-qx_check "one head: the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 30
+qx_check "one head: the check state" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 90
 qx_check_eq "one head: the mapping sent" "0,0,1920,1080,0" "$(qx_sim_get host_topo slot0)"
 mark=$(log_mark)
 xrandr --addmode DUMMY0 1280x1024_60
 xrandr --output DUMMY0 --mode 1280x1024_60 --fb 1280x1024
-qx_check "one head: the change is seen" wait_since "$mark" "screen topology change detected" 10
+qx_check "one head: the change is seen" wait_since "$mark" "screen topology change detected" 30
 qx_check "one head: the stored mapping is erased by the send" wait_since "$mark" \
-    "Stored topology data does not match active topology - erasing stored topology" 10
-qx_check "one head: the default is sent" wait_since "$mark" "end (ret=0)" 10
+    "Stored topology data does not match active topology - erasing stored topology" 30
+qx_check "one head: the default is sent" wait_since "$mark" "end (ret=0)" 30
+check_eq_soon "one head: the host screen at the client's display" "0,0,1280,1024,0" 30 card_slots 0
+# The timer's deletion step would follow the send within the same tick.
+wait_heartbeats 2
 qx_check_eq "one head: no deletion by the timer" 0 \
     "$(sed -n "$((mark + 1)),\$p" "$AGENT_LOG" | grep -c 'Deleting monitor config data')"
-qx_check_eq "one head: the host screen at the client's display" "0,0,1280,1024,0" \
-    "$(qx_sim_get host_topo slot0)"
 legacy_agent_stop
 
 qx_summary

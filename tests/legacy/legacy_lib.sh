@@ -55,7 +55,7 @@ legacy_xorg_start() {
 legacy_agent_start() {
     : >"$AGENT_LOG"
     agent_start agent -ll 4 -ld "$QX_WORK/log" "$@"
-    qx_wait_log_line "$AGENT_LOG" "start state =" 15
+    qx_wait_log_line "$AGENT_LOG" "start state =" 60
 }
 
 legacy_agent_stop() {

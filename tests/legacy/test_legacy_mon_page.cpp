@@ -2,9 +2,14 @@
 // the screen-to-monitor choice, Apply (stored per client and sent), a monitor
 // chosen twice, the automatic store of one screen and one monitor, a stored
 // mapping that no longer fits, a stored monitor number past the monitors
-// present; and the topology sent from a stored mapping.
+// present; and the topology sent from a stored mapping or the one-screen
+// default, with the primary size and the TwinView flag.
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <wx/display.h>
 
 #include <wx/button.h>
 #include <wx/propgrid/propgrid.h>
@@ -15,6 +20,8 @@
 namespace {
 
 const char k_mac[] = "00-11-22-33-44-55";
+// The card's request that takes the host topology.
+constexpr uint32_t k_topo_send = 0x7841;
 
 template <size_t N> void field_set(char (&field)[N], const char *text)
 {
@@ -97,11 +104,14 @@ protected:
 
     bool stored() { return local_text().find("[00-11-22-33-44-55/Monitors]") != std::string::npos; }
 
-    // A stored mapping of screens 1 and 2 to monitors mon1 and mon2 (B, A).
-    void store(int mon1, int mon2, const char *serial_a = "1001")
+    size_t sends() { return m_sim.log(k_topo_send).size(); }
+
+    // A stored mapping of screens 1 and 2 to monitors mon1 and mon2 (B, A),
+    // stored with `monitors` as its monitor count.
+    void store(int mon1, int mon2, const char *serial_a = "1001", int monitors = 2)
     {
         cQYRA_CFG *cfg = m_frame->get_cfg();
-        cfg->set_monitor_screen_counts(k_mac, 2, 2);
+        cfg->set_monitor_screen_counts(k_mac, monitors, 2);
         cfg->set_monitor_info(k_mac, 1, "DEL", "A0B1", "2002", 1920, 1200, 0, 0, mon1);
         cfg->set_monitor_info(k_mac, 2, "ACR", "1234", serial_a, 1280, 1024, 1920, 0, mon2);
     }
@@ -257,6 +267,97 @@ TEST_F(LegacyMonPageTest, TopologySentFromTheStoredMapping)
     EXPECT_NE(std::string::npos, log.find("end (ret=-503)"));
     EXPECT_FALSE(stored());
     EXPECT_EQ(0, m_frame->m_mon_info_ok);
+}
+
+// A stored monitor count past the card family's limit (three monitors on a
+// card of two displays) makes the mapping unusable: nothing is erased and,
+// with two screens, nothing is sent. A card of four takes the same mapping.
+TEST_F(LegacyMonPageTest, StoredMonitorCountPastTheCardsLimitIsRefused)
+{
+    const struct {
+        uint32_t dev_type;
+        bool sent;
+    } rows[] = {{0, false}, {1, true}};
+    for (const auto &r : rows) {
+        m_frame->m_dev_type = r.dev_type;
+        store(2, 1, "1001", 3);
+        m_sim.log_clear();
+        std::string log = logged([&] { EXPECT_EQ(r.sent, m_frame->display_topology_send()); });
+        EXPECT_EQ(r.sent ? 1u : 0u, sends()) << "device type " << r.dev_type;
+        EXPECT_EQ(!r.sent, log.find("invalid mon data in config: mon_count 3 screen_count 2 "
+                                    "m_screen_count 2") != std::string::npos)
+            << "device type " << r.dev_type;
+        EXPECT_TRUE(stored()) << "device type " << r.dev_type;
+    }
+}
+
+// Nothing stored, one host screen: the host screen goes to the client's
+// display only when the client has exactly one.
+TEST_F(LegacyMonPageTest, OneScreenDefaultOnlyForAClientOfOneDisplay)
+{
+    wxRect g = wxDisplay(0u).GetGeometry();
+    std::ostringstream want;
+    want << g.x << "," << g.y << "," << g.width << "," << g.height << ",0";
+    screens({{(uint32_t)g.width, (uint32_t)g.height, g.x, g.y}});
+    for (uint32_t displays : {1u, 2u}) {
+        auto &c = m_frame->m_client_topo;
+        memset(&c, 0, sizeof c);
+        c.num_disp = displays;
+        client_mon(1, 1920, 1200, "DEL", "A0B1", "2002", "MonB");
+        if (displays == 2)
+            client_mon(0, 1280, 1024, "ACR", "1234", "1001", "MonA");
+        m_sim.log_clear();
+        EXPECT_EQ(displays == 1, m_frame->display_topology_send()) << displays << " displays";
+        EXPECT_EQ(displays == 1 ? 1u : 0u, sends()) << displays << " displays";
+        if (displays == 1) {
+            // In the slot of the client's one display.
+            EXPECT_EQ("0,0,0,0,0", m_sim.get("host_topo", "slot0"));
+            EXPECT_EQ(want.str(), m_sim.get("host_topo", "slot1"));
+        }
+    }
+}
+
+// Apply over a stored mapping: the old group goes first, so no key of it
+// outlives the new one (here a third screen's record of an earlier layout).
+TEST_F(LegacyMonPageTest, ApplyOverAStoredMappingLeavesNoStaleKeys)
+{
+    store(2, 1);
+    m_frame->get_cfg()->set_monitor_info(k_mac, 3, "SAM", "0C0", "3003", 1024, 768, 3200, 0, 2);
+    page()->prop_grid_populate(0);
+    ASSERT_EQ(2u, page()->m_screen_list[0].mon);
+    choose(0, 1);
+    choose(1, 2);
+    apply();
+    std::string cfg = local_text();
+    EXPECT_EQ(std::string::npos, cfg.find("Monitor3")) << cfg;
+    EXPECT_EQ(std::string::npos, cfg.find("SAM")) << cfg;
+    EXPECT_NE(std::string::npos, cfg.find("[00-11-22-33-44-55/Monitors/Monitor1]\nVendorID=ACR"));
+    EXPECT_EQ("0,0,1920,1200,0", m_sim.get("host_topo", "slot0"));
+}
+
+// The pointer layout that goes with the topology carries the primary screen's
+// size (words 8 and 9) and the TwinView flag (word 0) as the frame holds them.
+TEST_F(LegacyMonPageTest, PrimarySizeAndTwinViewGoWithTheTopology)
+{
+    const struct {
+        uint32_t w, h;
+        int twinview;
+    } rows[] = {{1920, 1200, 0}, {1280, 1024, 1}};
+    store(2, 1);
+    for (const auto &r : rows) {
+        m_frame->m_primary_width = r.w;
+        m_frame->m_primary_height = r.h;
+        m_frame->m_twinview_active = r.twinview;
+        ASSERT_TRUE(m_frame->display_topology_send());
+        std::vector<std::string> words;
+        std::istringstream in(m_sim.get("ptr_layout", "words"));
+        for (std::string w; std::getline(in, w, ',');)
+            words.push_back(w);
+        ASSERT_GE(words.size(), 10u);
+        EXPECT_EQ(std::to_string(r.twinview), words[0]);
+        EXPECT_EQ(std::to_string(r.w), words[8]);
+        EXPECT_EQ(std::to_string(r.h), words[9]);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The legacy-X build's state machine in-process: a state past the five
-// falls back to the disconnected state; the states carry their own numbers.
+// falls back to the disconnected state; the states carry their own numbers;
+// a host screen change puts a session that sends or checks back to sending.
 #include <string>
 
 #include "dialog_fixture.h"
@@ -23,4 +24,28 @@ TEST_F(LegacySessionTest, StateFiveIsUnsupported)
     m_frame->m_state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE;
     log = logged([&] { m_frame->heartbeat(); });
     EXPECT_NE(std::string::npos, log.find("start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE"));
+}
+
+// A changed host screen count during a session: in the send and check states
+// the machine sends again with six retries; other states are left alone.
+TEST_F(LegacySessionTest, HostScreenChangeRestartsTheSendWithSixRetries)
+{
+    const struct {
+        int state, retry;
+        int want_state, want_retry;
+    } rows[] = {
+        {QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE, 0, 3, 6},
+        {QYRA_AGENT_GUI_SEND_TOPO_TO_CLIENT_STATE, 1, 3, 6},
+        {QYRA_AGENT_GUI_READ_CLIENT_TOPO_STATE, 2, 2, 2},
+    };
+    for (const auto &r : rows) {
+        m_frame->m_connected = 1;
+        m_frame->m_screen_count = 3; // the X server has one screen
+        m_frame->m_state = r.state;
+        m_frame->m_client_send_topo_retry = r.retry;
+        EXPECT_TRUE(m_frame->screen_topology_changed()) << "state " << r.state;
+        EXPECT_EQ(r.want_state, m_frame->m_state) << "state " << r.state;
+        EXPECT_EQ(r.want_retry, m_frame->m_client_send_topo_retry) << "state " << r.state;
+        EXPECT_EQ(1u, m_frame->m_screen_count) << "state " << r.state;
+    }
 }

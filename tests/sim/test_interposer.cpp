@@ -237,4 +237,29 @@ TEST_F(SimInterposer, DelayedAnswerHoldsOnlyItsOwnConnection)
     EXPECT_EQ(slow_res.result, 0);
 }
 
+// A gate lets N requests through and holds the rest until a later pass=; a
+// held request is answered from the card as it is when it is let through.
+TEST_F(SimInterposer, GateHoldsRequestsUntilLetThrough)
+{
+    sim.cmd("fault 0x7802 var=3 pass=1");
+    sDEV dev(QYRA_QOVIX_HCC_DEV_PATH);
+    sQYRA_QOVIX_HCC_APDU_HMI_VAR_STRUCT first = hmi_env(HMI_VAR_SESS_LINK);
+    ASSERT_EQ(card_req(dev.fd, QYRA_QOVIX_HCC_IOCTL_HMI_VAR_GET, &first).result, 0);
+    EXPECT_EQ(first.data[0], 0);
+    sRES held_res{-2, 0};
+    sQYRA_QOVIX_HCC_APDU_HMI_VAR_STRUCT held = hmi_env(HMI_VAR_SESS_LINK);
+    std::thread t([&] { held_res = card_req(dev.fd, QYRA_QOVIX_HCC_IOCTL_HMI_VAR_GET, &held); });
+    // Another variable of the same code goes by.
+    sDEV other(QYRA_QOVIX_HCC_DEV_PATH);
+    sQYRA_QOVIX_HCC_APDU_HMI_VAR_STRUCT info = hmi_env(HMI_VAR_LINK_INFO);
+    EXPECT_EQ(card_req(other.fd, QYRA_QOVIX_HCC_IOCTL_HMI_VAR_GET, &info).result, 0);
+    EXPECT_EQ(sim.raw("wait code=0x7802 count=3 timeout=300"), "ERR timeout");
+    sim.cmd("session connect");
+    sim.cmd("fault 0x7802 var=3 pass=1");
+    EXPECT_EQ(sim.raw("wait code=0x7802 count=3 timeout=10000"), "OK");
+    t.join();
+    EXPECT_EQ(held_res.result, 0);
+    EXPECT_EQ(held.data[0], 1);
+}
+
 } // namespace
