@@ -271,6 +271,11 @@ bool qovix_sess_feat_status_new(uint32_t last_cnt, uint32_t last_stat, uint32_t 
     return last_cnt < cnt || stat != last_stat;
 }
 
+uint32_t qovix_sess_feat_cnt_stored(uint32_t cnt)
+{
+    return cnt == UINT32_MAX ? cnt : cnt + 1;
+}
+
 bool qovix_sess_send_countdown_even(int *send_retry)
 {
     --*send_retry;

@@ -157,4 +157,29 @@ TEST_F(SessionFrameTest, FeatureStatusStepWithoutConnection)
     EXPECT_EQ(m_frame->m_client_send_topo_retry, 5);
 }
 
+// A status the card reports is taken once: the stored count is one more than
+// the card's, so the same report is not new at the next look, also at the
+// top of the count's range.
+TEST_F(SessionFrameTest, FeatureStatusIsNewOnce)
+{
+    struct {
+        uint32_t cnt, stored;
+    } cases[] = {{0, 1}, {7, 8}, {0xFFFFFFFEu, 0xFFFFFFFFu}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const auto &c : cases) {
+        m_sim.cmd("set last_stat stat=5 cnt=" + std::to_string(c.cnt));
+        m_frame->m_client_topo_status = -511; // no client topology read
+        m_frame->m_last_feat_stat = 0;
+        m_frame->m_last_feat_cnt = 0;
+        m_frame->m_state = 7;
+        m_frame->feature_status_check(false);
+        EXPECT_EQ(m_frame->m_state, 6) << c.cnt;
+        EXPECT_EQ(m_frame->m_last_feat_stat, 5u) << c.cnt;
+        EXPECT_EQ(m_frame->m_last_feat_cnt, c.stored) << c.cnt;
+
+        m_frame->m_state = 7;
+        m_frame->feature_status_check(false);
+        EXPECT_EQ(m_frame->m_state, 7) << "seen again at count " << c.cnt;
+    }
+}
+
 } // namespace
