@@ -41,7 +41,7 @@ void qovix_topo_normalize_client(sQOVIX_TOPO *t);
 
 // ---------------------------------------------------------------- match
 // 1 when the client topology is the one the host shows: the same number of
-// displays and each host display with an identity found on the client with
+// present displays and each host display with an identity found on the client with
 // the same monitor, position, size, rotation, a rate within 1 Hz and the same
 // primary role. Normalises the host record first when it is not.
 int qovix_topo_match(sQOVIX_TOPO *host, const sQOVIX_TOPO &client);

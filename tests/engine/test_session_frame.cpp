@@ -4,13 +4,13 @@
 // Run by tests/integration/lib/inproc_run.sh inside private namespaces with Xvfb on :0.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "qovix_agent.h"
-#include "qovix_agent_gui.h"
+#include "dialog_fixture.h"
 #include "qovix_agent_gui_prop_mon.h"
-#include "sim_client.h"
 
 namespace {
 
@@ -36,22 +36,50 @@ void disp_set(sQYRA_QOVIX_LINK_CACHE_DISP_TOPO *t, unsigned slot, int x, int y, 
     t->disp[slot].rate = 60;
 }
 
-class SessionFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_frame = new cQOVIX_AGENT_GUI(nullptr, "Qovix Host Software");
-        wxGetApp().m_frame = m_frame;
-    }
+// Runs the EDID tool of the test build on the output of the X server.
+void edid_tool(const std::string &args)
+{
+    const char *tool = getenv("QX_SET_EDID");
+    ASSERT_NE(tool, nullptr) << "QX_SET_EDID is not set";
+    std::string cmd = std::string("'") + tool + "' screen " + args;
+    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+}
 
+class SessionFrameTest : public DialogFixture {
+protected:
     void TearDown() override
     {
-        delete m_frame;
-        wxGetApp().m_frame = nullptr;
+        DialogFixture::TearDown();
+        if (m_host_edid)
+            edid_tool("--delete");
     }
 
-    cQOVIX_SIM m_sim;
-    cQOVIX_AGENT_GUI *m_frame = nullptr;
+    // The X server's one output ("screen", 1920x1080 at 0,0) shows monitor A
+    // (its EDID: ACR, product 0x1234, serial 1001, MonA); returns its refresh
+    // rate as the host reads it.
+    unsigned host_shows_a()
+    {
+        m_host_edid = true;
+        edid_tool("--vendor ACR --product 4660 --serial 1001 --name MonA");
+        uint32_t changed = 0;
+        m_frame->m_disp.get_os_topology(&m_frame->m_host_topo, &changed);
+        EXPECT_EQ(m_frame->m_host_topo.num_disp, 1u);
+        EXPECT_STREQ(std::string(m_frame->m_host_topo.mon[0].serial, 4).c_str(), "1001");
+        return m_frame->m_host_topo.disp[0].rate;
+    }
+
+    // The states after each of `n` heartbeats.
+    std::vector<int> heartbeats(int n)
+    {
+        std::vector<int> states;
+        for (int i = 0; i < n; i++) {
+            m_frame->heartbeat();
+            states.push_back(m_frame->m_state);
+        }
+        return states;
+    }
+
+    bool m_host_edid = false;
 };
 
 // Every host slot is looked at: a switched-off output in slot 0 and a gap in
@@ -179,6 +207,48 @@ TEST_F(SessionFrameTest, FeatureStatusIsNewOnce)
         m_frame->m_state = 7;
         m_frame->feature_status_check(false);
         EXPECT_EQ(m_frame->m_state, 7) << "seen again at count " << c.cnt;
+    }
+}
+
+// A client slot with a width but no height is no display: a client showing
+// A where the host shows it, plus such a slot, finds the host matching. The
+// session goes through the push step without waiting for a second host
+// display, a push (forced, as after a connection) does not count as failed,
+// and the host topology is sent with no push pending.
+TEST_F(SessionFrameTest, HalfEmptyClientSlotIsNoDisplay)
+{
+    // One Hz above the host's: the X server's mode has no refresh rate, a
+    // client display needs one, and one Hz apart still matches.
+    unsigned rate = host_shows_a() + 1;
+    m_sim.cmd("session connect");
+    m_sim.cmd("slot cache 0 x=0 y=0 w=1920 h=1080 rot=0 rate=" + std::to_string(rate) +
+              " vid=ACR pid=1234 serial=1001 name=MonA");
+    m_sim.cmd("slot cache 1 x=1920 y=0 w=1280 h=0 rot=0 rate=60");
+    m_sim.cmd("set cache_topo primary=0");
+    m_frame->m_connected = 1;
+    m_frame->m_push_type = 0x01; // libXrandr
+
+    struct {
+        int force_push;
+        int push_retry_left; // each push made counts it down from 4
+    } cases[] = {{0, 4}, {1, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.force_push ? "forced push" : "no push");
+        m_sim.cmd("set host_topo slot0=0,0,0,0,0");
+        m_frame->m_force_push = c.force_push;
+        m_frame->m_state = 1;
+        std::vector<int> states;
+        std::string log = logged([&] { states = heartbeats(6); });
+        bool reset = log.find("Trying topo reset...") != std::string::npos;
+        // The send state counts down once, then the card's good status ends it.
+        EXPECT_EQ(states, (std::vector<int>{3, 4, 5, 6, 6, 7}));
+        EXPECT_FALSE(reset) << "a reset push was made";
+        EXPECT_EQ(m_frame->m_client_topo.num_disp, 2u); // the card's count
+        EXPECT_EQ(m_frame->m_host_topo_read_cnt, 1);
+        EXPECT_EQ(m_frame->m_host_push_retry, c.push_retry_left);
+        EXPECT_EQ(m_frame->m_client_push_pending, 0);
+        EXPECT_EQ(m_sim.get("host_topo", "slot0"), "0,0,1920,1080,0");
+        EXPECT_EQ(m_sim.get("host_topo", "slot1"), "0,0,0,0,0");
     }
 }
 
