@@ -156,16 +156,17 @@ void mapping_topology(cQOVIX_AGENT_GUI &f, const char *mac, sQYRA_QOVIX_LINK_DIS
 }
 
 // One host screen and one client display: the host screen in every slot the
-// client shows.
+// client shows. The client's displays are its present ones: the card's count
+// also holds slots with a width or a height only.
 void one_screen_default(cQOVIX_AGENT_GUI &f, sQYRA_QOVIX_LINK_DISP_TOPO_STRUCT *send)
 {
-    if (f.m_screen_count != 1 || f.m_client_topo.num_disp != 1 || wxDisplay::GetCount() < 1)
+    if (f.m_screen_count != 1 || qovix_topo_present_count(f.m_client_topo) != 1 ||
+        wxDisplay::GetCount() < 1)
         return;
     memset(send, 0, sizeof *send);
     wxRect r = wxDisplay(0u).GetGeometry();
     for (unsigned slot = 0; slot < QYRA_QOVIX_MAX_DISP; slot++) {
-        const auto &d = f.m_client_topo.disp[slot];
-        if (d.width == 0 || d.height == 0)
+        if (!qovix_topo_disp_present(f.m_client_topo.disp[slot]))
             continue;
         send->disp[slot] = {r.x, r.y, (uint16_t)r.width, (uint16_t)r.height, 0};
         send->num_disp = 1;

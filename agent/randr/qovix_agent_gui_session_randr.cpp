@@ -208,6 +208,14 @@ int host_topology_send(cQOVIX_AGENT_GUI &f)
                                              (int)f.m_primary_height, f.m_twinview_active);
 }
 
+// The host shows another number of displays than the client has. Both are
+// counted as present displays: the card's count of the client's also holds
+// slots with a width or a height only.
+bool host_count_differs(const cQOVIX_AGENT_GUI &f)
+{
+    return qovix_topo_present_count(f.m_host_topo) != qovix_topo_present_count(f.m_client_topo);
+}
+
 // One push of the client topology; with `reread` the host is read again and
 // the change it shows is the push's own.
 int push_to_os(cQOVIX_AGENT_GUI &f, int disable_mask, int *failed_mask, uint32_t *push_type,
@@ -393,8 +401,8 @@ int cQOVIX_AGENT_GUI::push_client_topology()
     QYRA_LOG_DBG("client topo active is %d", active);
 
     m_host_topo_read_cnt++;
-    if (qovix_sess_push_deferred(m_host_topo.num_disp, m_client_topo.num_disp,
-                                 m_host_topo_read_cnt)) {
+    if (qovix_sess_push_deferred(qovix_topo_present_count(m_host_topo),
+                                 qovix_topo_present_count(m_client_topo), m_host_topo_read_cnt)) {
         QYRA_LOG_DBG("Scheduling reading of the host topology because #host disp < #client disp");
         return QYRA_STATUS_NOT_READY;
     }
@@ -409,7 +417,7 @@ int cQOVIX_AGENT_GUI::push_client_topology()
     int rv = push_to_os(*this, 0, &failed_mask, &m_push_type, true);
     m_host_push_retry--;
     m_client_push_pending = 0;
-    if (m_host_topo.num_disp != m_client_topo.num_disp)
+    if (host_count_differs(*this))
         failed_mask = 1;
 
     if ((qovix_topo_any_panning(m_host_topo) || failed_mask) &&
@@ -417,7 +425,7 @@ int cQOVIX_AGENT_GUI::push_client_topology()
         uint32_t nv_only = QYRA_TOPO_PUSH_NVSETTINGS;
         rv = push_to_os(*this, 0, &failed_mask, &nv_only, true);
         // nvidia-settings reports no failure: the host shows whether it took.
-        if (m_host_topo.num_disp != m_client_topo.num_disp)
+        if (host_count_differs(*this))
             failed_mask = 1;
     }
 

@@ -101,7 +101,7 @@ void cQOVIX_AGENT_GUI::feature_status_check(bool send_on_zero)
         if (send_on_zero && stat == m_last_feat_stat && stat == 0)
             display_topology_send();
         m_last_feat_stat = stat;
-        m_last_feat_cnt = cnt + 1;
+        m_last_feat_cnt = qovix_sess_feat_cnt_stored(cnt);
         if (is_prop_sheet_shown()) {
             prop_sheet_close();
             qyra_log_write(QYRA_LOG_LEVEL_DEBUG, op, "Closing GUI");

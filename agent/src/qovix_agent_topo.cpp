@@ -122,7 +122,10 @@ static bool disp_same_place(const sQYRA_QOVIX_LINK_CACHE_DISP_ENTRY_STRUCT &h,
 
 int qovix_topo_match(sQOVIX_TOPO *host, const sQOVIX_TOPO &client)
 {
-    if (host->num_disp != client.num_disp)
+    // Displays counted by the one rule on both sides: a client slot with a
+    // width but no height is in the card's count and is no display.
+    unsigned count = qovix_topo_present_count(*host);
+    if (count != qovix_topo_present_count(client))
         return 0;
     if (host->normalized == 0)
         qovix_topo_normalize(host);
@@ -140,7 +143,7 @@ int qovix_topo_match(sQOVIX_TOPO *host, const sQOVIX_TOPO &client)
             break;
         }
     }
-    return matches == host->num_disp ? 1 : 0;
+    return matches == count ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- client checks
@@ -269,6 +272,11 @@ bool qovix_sess_feat_status_new(uint32_t last_cnt, uint32_t last_stat, uint32_t 
                                 uint32_t stat)
 {
     return last_cnt < cnt || stat != last_stat;
+}
+
+uint32_t qovix_sess_feat_cnt_stored(uint32_t cnt)
+{
+    return cnt == UINT32_MAX ? cnt : cnt + 1;
 }
 
 bool qovix_sess_send_countdown_even(int *send_retry)

@@ -41,7 +41,7 @@ void qovix_topo_normalize_client(sQOVIX_TOPO *t);
 
 // ---------------------------------------------------------------- match
 // 1 when the client topology is the one the host shows: the same number of
-// displays and each host display with an identity found on the client with
+// present displays and each host display with an identity found on the client with
 // the same monitor, position, size, rotation, a rate within 1 Hz and the same
 // primary role. Normalises the host record first when it is not.
 int qovix_topo_match(sQOVIX_TOPO *host, const sQOVIX_TOPO &client);
@@ -104,6 +104,10 @@ bool qovix_sess_push_busy_give_up(int busy_cnt);
 // The card reports a feature status not seen yet.
 bool qovix_sess_feat_status_new(uint32_t last_cnt, uint32_t last_stat, uint32_t cnt,
                                 uint32_t stat);
+// The count kept for a status just taken: one more than the card's, so that
+// only a higher count is new. The top of the range is kept as it is: one more
+// would wrap to 0, below every count, and every look would find it new.
+uint32_t qovix_sess_feat_cnt_stored(uint32_t cnt);
 // State 6 on an even count: counts down; true when the check state follows.
 bool qovix_sess_send_countdown_even(int *send_retry);
 // The dialog is refreshed after a feature-status step that left the count here.

@@ -28,6 +28,14 @@ session_fresh
 client_a_b
 client_slot 2 3200 0 1024 768 60 "$MON_C"
 session_begin -topo 66 # 0x42: xrandr command and nvidia-settings
+# The reset push switches off every display of the push but the failed one
+# (display 0, A): B goes off for the reset, on again for the retry.
+only_on() {
+    [ "$(xrandr_enabled)" = "$1 " ]
+}
+qx_check "nvidia-settings: a reset push" wait_lines "Trying topo reset..." 1 60
+qx_check "nvidia-settings: the reset push leaves only A on" \
+    qx_wait_for "only DUMMY0 on" 30 only_on DUMMY0
 qx_check "nvidia-settings: the check state" wait_state $CHECK 60
 qx_check_eq "nvidia-settings: after it the push counts as failed" "Topo push failed." \
     "$(lines_after "Pushing topology with /usr/bin/nvidia-settings" | grep -m1 -oE "Topo push failed\.|Successfully pushed client topo!!!")"

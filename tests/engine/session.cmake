@@ -10,6 +10,8 @@ qovix_discover_gtests(engine_session_unit_tests
 add_executable(engine_session_frame_tests test_session_frame.cpp engine_test_main.cpp)
 target_link_libraries(engine_session_frame_tests PRIVATE
   qovix_agent_engine qovix_sim_client GTest::gtest)
+# The frame fixture of the dialog tests.
+target_include_directories(engine_session_frame_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui)
 
 if(COMMAND qovix_add_ns_test)
   qovix_add_inproc_test(NAME engine.session_inproc PROGRAM engine_session_frame_tests

@@ -158,6 +158,9 @@ TEST(SessionTopoMatch, Table)
     host_rot.disp[0].rotation = 2;
     sQOVIX_TOPO host_moved = host;
     host_moved.disp[0].pos_y += 1;
+    // The card counts a slot with a width but no height among its displays.
+    sQOVIX_TOPO client_half = topo({{0, 0, 1920, 1080, 0, 60, MON_A}, {1920, 0, 1280, 0, 0, 60, nullptr}});
+    client_half.num_disp = 2;
 
     const sMATCH_CASE cases[] = {
         {"same layout, rate equal", host, client2(60, 0), 1},
@@ -170,6 +173,7 @@ TEST(SessionTopoMatch, Table)
         {"host display without identity is not counted", host_noid, client2(60, 0), 0},
         {"rotation differs", host_rot, client2(60, 0), 0},
         {"position differs", host_moved, client2(60, 0), 0},
+        {"client slot with a width only is no display", host_one, client_half, 1},
     };
     for (const auto &c : cases) {
         sQOVIX_TOPO h = c.host;
