@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
 #include "qovix_agent_gui_prop_about.h"
+#include "qovix_agent_gui_prop_feat.h"
 #include "qovix_agent_gui_prop_img.h"
+#include "qovix_agent_gui_prop_mon.h"
 #include "qovix_agent_gui_prop_net.h"
 #include "qovix_agent_gui_prop_stat.h"
 #include "sim_client.h"
@@ -538,5 +542,54 @@ TEST_F(PagesTest, AboutTexts)
         EXPECT_EQ(50, logo.GetHeight());
         sheet().Hide();
     }
+}
+
+// ---------------------------------------------------------------- idle events
+
+// The application's idle pass sends idle events only to the windows that ask
+// for them: the pages' property grids (their editors and the focus follow-up
+// live there), not the frame, the dialog and their other windows; update-UI
+// events go to none, the dialog shown or not.
+TEST_F(PagesTest, IdleEventsOnlyForThePropertyGrids)
+{
+    make_frame();
+    wxWindow *grids[] = {stat()->m_prop_grid, net()->m_prop_grid,
+                         sheet().get_page_mon()->m_prop_grid};
+    wxWindow *others[] = {m_frame, &sheet(), stat(), stat()->m_reset_btn,
+                          sheet().get_page_feat(), sheet().FindWindow(wxID_OK)};
+    std::map<wxWindow *, int> idle, update_ui;
+    for (wxWindow *w : grids)
+        w->Bind(wxEVT_IDLE, [&idle, w](wxIdleEvent &e) {
+            idle[w]++;
+            e.Skip();
+        });
+    for (wxWindow *w : others) {
+        ASSERT_NE(nullptr, w);
+        w->Bind(wxEVT_IDLE, [&idle, w](wxIdleEvent &e) {
+            idle[w]++;
+            e.Skip();
+        });
+        w->Bind(wxEVT_UPDATE_UI, [&update_ui, w](wxUpdateUIEvent &e) {
+            update_ui[w]++;
+            e.Skip();
+        });
+    }
+    for (bool shown : {false, true}) {
+        if (shown)
+            show();
+        idle.clear();
+        update_ui.clear();
+        wxTheApp->ProcessIdle();
+        for (wxWindow *w : grids)
+            EXPECT_EQ(1, idle[w]) << w->GetName() << " shown " << shown;
+        for (wxWindow *w : others) {
+            EXPECT_EQ(0, idle[w]) << w->GetName() << " shown " << shown;
+            EXPECT_EQ(0, update_ui[w]) << w->GetName() << " shown " << shown;
+        }
+    }
+    // The handlers count into this test's maps: the windows go first.
+    m_frame->m_prop_sheet.Hide();
+    delete m_frame;
+    m_frame = nullptr;
 }
 } // namespace
