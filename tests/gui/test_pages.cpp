@@ -139,7 +139,6 @@ TEST_F(PagesTest, StatRowsByDeviceType)
         m_sim.cmd(c.setup);
         make_frame();
         EXPECT_EQ(c.rows, row_count(stat()->m_prop_grid)) << c.setup;
-        EXPECT_TRUE(stat()->m_timer.IsRunning()) << c.setup;
         delete m_frame;
         m_frame = nullptr;
     }
@@ -189,7 +188,7 @@ TEST_F(PagesTest, StatResetSentAndInitialTexts)
 }
 
 // While the dialog is hidden no statistics request reaches the card, on
-// ticks nor on the running timer, and no failure is counted.
+// ticks nor from the page's timer, and no failure is counted.
 TEST_F(PagesTest, StatNothingAskedWhileHidden)
 {
     m_sim.cmd("fault 0x7802 var=6 fail=all");
@@ -205,6 +204,41 @@ TEST_F(PagesTest, StatNothingAskedWhileHidden)
     show();
     tick();
     EXPECT_EQ(1u, stat_reads());
+}
+
+// The page's timer runs only while the dialog is shown: not once the frame
+// has made the rows with the dialog hidden, from Show on, and no more after
+// each way of hiding the dialog. Shown again, its ticks reach the card.
+TEST_F(PagesTest, StatTimerRunsOnlyWhileShown)
+{
+    make_frame();
+    EXPECT_FALSE(stat()->m_timer.IsRunning());
+    wxButton *close = wxDynamicCast(sheet().FindWindow(wxID_OK), wxButton);
+    ASSERT_NE(nullptr, close);
+    const struct {
+        const char *how;
+        std::function<void()> hide;
+    } hides[] = {{"Hide", [this] { sheet().Hide(); }},
+                 {"Close", [this] { sheet().Close(false); }},
+                 {"Close button", [close] { click(close); }}};
+    for (const auto &h : hides) {
+        show();
+        EXPECT_TRUE(stat()->m_timer.IsRunning()) << h.how;
+        show(); // shown again while shown: still the one timer
+        EXPECT_TRUE(stat()->m_timer.IsRunning()) << h.how;
+        h.hide();
+        ASSERT_FALSE(sheet().IsShown()) << h.how;
+        EXPECT_FALSE(stat()->m_timer.IsRunning()) << h.how;
+    }
+
+    m_sim.log_clear();
+    show();
+    wxStopWatch sw;
+    while (stat_reads() == 0 && sw.Time() < 20000) {
+        wxTheApp->Yield();
+        wxMilliSleep(10);
+    }
+    EXPECT_GE(stat_reads(), 1u);
 }
 
 // One failure then a success: "Unavailable" everywhere, Reset disabled and the
@@ -254,6 +288,9 @@ TEST_F(PagesTest, StatGivesUpOnTheHundredAndFirstFailure)
     EXPECT_FALSE(stat()->m_timer.IsRunning());
     EXPECT_EQ(k_read_error_tip, stat()->m_help_btn->GetToolTipText());
     EXPECT_EQ("Unavailable", row(stat()->m_prop_grid, "tx_pkt_cnt"));
+    sheet().Hide();
+    show();
+    EXPECT_FALSE(stat()->m_timer.IsRunning()); // never started again
 }
 
 // Without the card every update fails with the no-link tooltip.
