@@ -63,6 +63,14 @@ cQOVIX_AGENT_GUI_PROP::~cQOVIX_AGENT_GUI_PROP()
     QYRA_LOG_DBG("end");
 }
 
+bool cQOVIX_AGENT_GUI_PROP::Show(bool show)
+{
+    bool changed = wxPropertySheetDialog::Show(show);
+    if (m_stat)
+        m_stat->stats_refresh_sync();
+    return changed;
+}
+
 wxWindow *cQOVIX_AGENT_GUI_PROP::page_at(int tab) const
 {
     wxWindow *pages[k_num_tabs] = {m_feat, m_net, m_stat, m_mon, m_img, m_about};

@@ -17,6 +17,10 @@ public:
     explicit cQOVIX_AGENT_GUI_PROP(wxWindow *parent);
     ~cQOVIX_AGENT_GUI_PROP() override;
 
+    // Shows or hides the dialog (Hide, Close and the Close button come here
+    // too) and lets the Statistics page start or stop its refresh.
+    bool Show(bool show = true) override;
+
     // Every page is initialised each time the dialog is shown, and closed
     // when it is hidden, in tab order.
     void evt_init_dialog(wxInitDialogEvent &event);

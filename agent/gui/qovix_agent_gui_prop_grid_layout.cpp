@@ -9,6 +9,14 @@
 
 #include "qovix_agent_gui_texts.h"
 
+wxPropertyGrid *qovix_grid_create(wxWindow *parent)
+{
+    wxPropertyGrid *grid = new wxPropertyGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxPG_STATIC_LAYOUT);
+    grid->SetExtraStyle(grid->GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    return grid;
+}
+
 sQOVIX_GRID_PAGE_CTRLS qovix_grid_page_layout(wxPanel *panel, int button_id,
                                               const wxString &button_label,
                                               int button_proportion)
@@ -20,8 +28,7 @@ sQOVIX_GRID_PAGE_CTRLS qovix_grid_page_layout(wxPanel *panel, int button_id,
     main->SetFlexibleDirection(wxBOTH);
     main->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    c.grid = new wxPropertyGrid(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxPG_STATIC_LAYOUT);
+    c.grid = qovix_grid_create(panel);
     main->Add(c.grid, 1, wxALL | wxEXPAND, 5);
 
     wxGridSizer *row = new wxGridSizer(2, 2, 0, 0);

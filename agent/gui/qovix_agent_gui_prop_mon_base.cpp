@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "qovix_agent_gui_prop_grid_layout.h"
 #include "qovix_agent_gui_texts.h"
 
 namespace {
@@ -65,8 +66,7 @@ cQOVIX_AGENT_GUI_PROP_MON_BASE::cQOVIX_AGENT_GUI_PROP_MON_BASE(wxWindow *parent,
     m_intro_txt->SetMinSize(m_intro_txt->GetBestSize());
     main->Add(m_intro_txt, 0, wxALL, 5);
 
-    m_prop_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                     wxPG_STATIC_LAYOUT);
+    m_prop_grid = qovix_grid_create(this);
     m_prop_grid->SetMinSize(wxSize(-1, 130));
     m_prop_grid->SetMaxSize(wxSize(-1, 130));
     main->Add(m_prop_grid, 1, wxALL | wxEXPAND, 5);

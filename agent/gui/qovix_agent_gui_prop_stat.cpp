@@ -50,7 +50,19 @@ void cQOVIX_AGENT_GUI_PROP_STAT::stats_start(int num_displays)
 {
     m_num_displays = num_displays;
     stat_grid_entries_create();
-    m_timer.Start(1000, wxTIMER_CONTINUOUS);
+    m_started = true;
+    stats_refresh_sync();
+}
+
+void cQOVIX_AGENT_GUI_PROP_STAT::stats_refresh_sync()
+{
+    wxWindow *dialog = wxGetTopLevelParent(this);
+    bool run = m_started && m_failure_cnt <= QOVIX_STAT_MAX_FAILURES && dialog &&
+               dialog->IsShown();
+    if (run && !m_timer.IsRunning())
+        m_timer.Start(1000, wxTIMER_CONTINUOUS);
+    else if (!run && m_timer.IsRunning())
+        m_timer.Stop();
 }
 
 void cQOVIX_AGENT_GUI_PROP_STAT::stat_grid_entries_create()

@@ -1,5 +1,6 @@
 // The settings dialog's Statistics page: the card's session statistics,
-// refreshed once a second while the dialog is shown, and their reset.
+// refreshed once a second while the dialog is shown, and their reset. The
+// page's timer runs only then: nothing wakes the agent for it while hidden.
 #pragma once
 
 #include <wx/timer.h>
@@ -21,6 +22,10 @@ public:
     // Called once by the frame with the number of displays the card drives:
     // makes the rows and starts the once-a-second refresh.
     void stats_start(int num_displays);
+    // The dialog was shown or hidden: the refresh timer runs while it is
+    // shown, from stats_start until the page gives up, and is stopped
+    // otherwise.
+    void stats_refresh_sync();
     void stat_grid_entries_create();
     // One refresh; 0, or the status of the failed statistics read. Nothing is
     // asked while the settings dialog is hidden.
@@ -40,6 +45,8 @@ public:
 
 private:
     void rows_set(const wxString *values, size_t count);
+
+    bool m_started = false; // stats_start has run
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <gdk/gdk.h>
 
 #include <wx/cmdline.h>
+#include <wx/event.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -202,6 +204,16 @@ cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
     setvbuf(stdout, nullptr, _IOLBF, 0);
     // Cursor, topology and session-end handling need X11 under GTK.
     gdk_set_allowed_backends("x11");
+    // The agent draws nothing with GL: GDK must not load a GL driver to probe
+    // the X server's GL visuals, as the first GTK client on a server does (a
+    // software driver maps some 50 MB). GTK reads this once, when the toolkit
+    // starts it after this constructor.
+    setenv("GDK_GL", "disable", 1);
+    // Nothing in the agent handles idle or update-UI events: the toolkit's
+    // idle pass after every timer event no longer sends them to each window
+    // of the hidden frame and dialog, only to windows that ask for them.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     // Toolkit assertions and errors go to the log, never to dialogs that
     // nobody sees in a hidden agent.
     wxSetAssertHandler(wx_assert_handler);

@@ -15,6 +15,10 @@ first=$(cat "$QX_WORK/first.pid")
 qx_check "the first agent takes the lock file" agent_wait_running "$first"
 qx_check_eq "lock file mode" 666 "$(stat -c %a "$LOCK_FILE")"
 qx_check_eq "the first agent holds the lock" "$first" "$(lock_holder)"
+# The first GTK client on an X server would probe its GL visuals through the
+# GL driver (Mesa's, with libLLVM: some 50 MB); the agent draws nothing with GL.
+qx_check_eq "the first agent on the X server maps no GL driver" "" \
+    "$(grep -oE '[^/]*(libLLVM|libGLX_mesa|libEGL_mesa|_dri)[^/]*$' "/proc/$first/maps" | sort -u | tr '\n' ' ')"
 inode=$(stat -c %i "$LOCK_FILE")
 
 # ---- a second agent is refused and leaves the first one's file alone

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "qovix_agent.h"
 #include "qovix_agent_gui.h"
 #include "qovix_agent_gui_prop_about.h"
+#include "qovix_agent_gui_prop_feat.h"
 #include "qovix_agent_gui_prop_img.h"
+#include "qovix_agent_gui_prop_mon.h"
 #include "qovix_agent_gui_prop_net.h"
 #include "qovix_agent_gui_prop_stat.h"
 #include "sim_client.h"
@@ -135,7 +139,6 @@ TEST_F(PagesTest, StatRowsByDeviceType)
         m_sim.cmd(c.setup);
         make_frame();
         EXPECT_EQ(c.rows, row_count(stat()->m_prop_grid)) << c.setup;
-        EXPECT_TRUE(stat()->m_timer.IsRunning()) << c.setup;
         delete m_frame;
         m_frame = nullptr;
     }
@@ -185,7 +188,7 @@ TEST_F(PagesTest, StatResetSentAndInitialTexts)
 }
 
 // While the dialog is hidden no statistics request reaches the card, on
-// ticks nor on the running timer, and no failure is counted.
+// ticks nor from the page's timer, and no failure is counted.
 TEST_F(PagesTest, StatNothingAskedWhileHidden)
 {
     m_sim.cmd("fault 0x7802 var=6 fail=all");
@@ -201,6 +204,41 @@ TEST_F(PagesTest, StatNothingAskedWhileHidden)
     show();
     tick();
     EXPECT_EQ(1u, stat_reads());
+}
+
+// The page's timer runs only while the dialog is shown: not once the frame
+// has made the rows with the dialog hidden, from Show on, and no more after
+// each way of hiding the dialog. Shown again, its ticks reach the card.
+TEST_F(PagesTest, StatTimerRunsOnlyWhileShown)
+{
+    make_frame();
+    EXPECT_FALSE(stat()->m_timer.IsRunning());
+    wxButton *close = wxDynamicCast(sheet().FindWindow(wxID_OK), wxButton);
+    ASSERT_NE(nullptr, close);
+    const struct {
+        const char *how;
+        std::function<void()> hide;
+    } hides[] = {{"Hide", [this] { sheet().Hide(); }},
+                 {"Close", [this] { sheet().Close(false); }},
+                 {"Close button", [close] { click(close); }}};
+    for (const auto &h : hides) {
+        show();
+        EXPECT_TRUE(stat()->m_timer.IsRunning()) << h.how;
+        show(); // shown again while shown: still the one timer
+        EXPECT_TRUE(stat()->m_timer.IsRunning()) << h.how;
+        h.hide();
+        ASSERT_FALSE(sheet().IsShown()) << h.how;
+        EXPECT_FALSE(stat()->m_timer.IsRunning()) << h.how;
+    }
+
+    m_sim.log_clear();
+    show();
+    wxStopWatch sw;
+    while (stat_reads() == 0 && sw.Time() < 20000) {
+        wxTheApp->Yield();
+        wxMilliSleep(10);
+    }
+    EXPECT_GE(stat_reads(), 1u);
 }
 
 // One failure then a success: "Unavailable" everywhere, Reset disabled and the
@@ -250,6 +288,9 @@ TEST_F(PagesTest, StatGivesUpOnTheHundredAndFirstFailure)
     EXPECT_FALSE(stat()->m_timer.IsRunning());
     EXPECT_EQ(k_read_error_tip, stat()->m_help_btn->GetToolTipText());
     EXPECT_EQ("Unavailable", row(stat()->m_prop_grid, "tx_pkt_cnt"));
+    sheet().Hide();
+    show();
+    EXPECT_FALSE(stat()->m_timer.IsRunning()); // never started again
 }
 
 // Without the card every update fails with the no-link tooltip.
@@ -538,5 +579,54 @@ TEST_F(PagesTest, AboutTexts)
         EXPECT_EQ(50, logo.GetHeight());
         sheet().Hide();
     }
+}
+
+// ---------------------------------------------------------------- idle events
+
+// The application's idle pass sends idle events only to the windows that ask
+// for them: the pages' property grids (their editors and the focus follow-up
+// live there), not the frame, the dialog and their other windows; update-UI
+// events go to none, the dialog shown or not.
+TEST_F(PagesTest, IdleEventsOnlyForThePropertyGrids)
+{
+    make_frame();
+    wxWindow *grids[] = {stat()->m_prop_grid, net()->m_prop_grid,
+                         sheet().get_page_mon()->m_prop_grid};
+    wxWindow *others[] = {m_frame, &sheet(), stat(), stat()->m_reset_btn,
+                          sheet().get_page_feat(), sheet().FindWindow(wxID_OK)};
+    std::map<wxWindow *, int> idle, update_ui;
+    for (wxWindow *w : grids)
+        w->Bind(wxEVT_IDLE, [&idle, w](wxIdleEvent &e) {
+            idle[w]++;
+            e.Skip();
+        });
+    for (wxWindow *w : others) {
+        ASSERT_NE(nullptr, w);
+        w->Bind(wxEVT_IDLE, [&idle, w](wxIdleEvent &e) {
+            idle[w]++;
+            e.Skip();
+        });
+        w->Bind(wxEVT_UPDATE_UI, [&update_ui, w](wxUpdateUIEvent &e) {
+            update_ui[w]++;
+            e.Skip();
+        });
+    }
+    for (bool shown : {false, true}) {
+        if (shown)
+            show();
+        idle.clear();
+        update_ui.clear();
+        wxTheApp->ProcessIdle();
+        for (wxWindow *w : grids)
+            EXPECT_EQ(1, idle[w]) << w->GetName() << " shown " << shown;
+        for (wxWindow *w : others) {
+            EXPECT_EQ(0, idle[w]) << w->GetName() << " shown " << shown;
+            EXPECT_EQ(0, update_ui[w]) << w->GetName() << " shown " << shown;
+        }
+    }
+    // The handlers count into this test's maps: the windows go first.
+    m_frame->m_prop_sheet.Hide();
+    delete m_frame;
+    m_frame = nullptr;
 }
 } // namespace
