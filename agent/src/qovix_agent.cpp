@@ -184,6 +184,32 @@ int x_io_error_handler(Display *)
     wxGetApp().x_session_lost();
     return 0; // not reached
 }
+
+// GDK_GL as the agent was started with it, for the programs it runs.
+bool s_gdk_gl_given = false;
+std::string s_gdk_gl_value;
+
+// The agent draws nothing with GL: GDK must not load a GL driver to probe the
+// X server's GL visuals, as the first GTK client on a server does (a software
+// driver maps some 50 MB). GTK reads the setting once, when the toolkit
+// starts it after the application's constructor.
+void gdk_gl_disable()
+{
+    const char *given = getenv("GDK_GL");
+    s_gdk_gl_given = given != nullptr;
+    s_gdk_gl_value = given ? given : "";
+    setenv("GDK_GL", "disable", 1);
+}
+
+// Once GTK has started: the programs the agent runs (the lock utility among
+// them) get the setting the agent was started with.
+void gdk_gl_restore()
+{
+    if (s_gdk_gl_given)
+        setenv("GDK_GL", s_gdk_gl_value.c_str(), 1);
+    else
+        unsetenv("GDK_GL");
+}
 } // namespace
 
 cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
@@ -204,11 +230,7 @@ cQYRA_QOVIX_AGENT::cQYRA_QOVIX_AGENT()
     setvbuf(stdout, nullptr, _IOLBF, 0);
     // Cursor, topology and session-end handling need X11 under GTK.
     gdk_set_allowed_backends("x11");
-    // The agent draws nothing with GL: GDK must not load a GL driver to probe
-    // the X server's GL visuals, as the first GTK client on a server does (a
-    // software driver maps some 50 MB). GTK reads this once, when the toolkit
-    // starts it after this constructor.
-    setenv("GDK_GL", "disable", 1);
+    gdk_gl_disable();
     // Nothing in the agent handles idle or update-UI events: the toolkit's
     // idle pass after every timer event no longer sends them to each window
     // of the hidden frame and dialog, only to windows that ask for them.
@@ -233,6 +255,7 @@ bool cQYRA_QOVIX_AGENT::OnInit()
     // The toolkit's start-up deleted the target set in the constructor once
     // the application existed; its next message would make a GUI target.
     log_to_stderr();
+    gdk_gl_restore();
     m_log_level = QYRA_LOG_LEVEL_NONE;
     qyra_log_init('u', QYRA_LOG_LEVEL_NONE);
 

@@ -32,6 +32,7 @@ marker="$QX_WORK/lock.marker"
 cat >"$agent_dir/qovix_lockscreen" <<EOF
 #!/bin/sh
 echo "ran \$#" >>"$marker"
+echo "GDK_GL=\${GDK_GL-unset}" >>"$marker"
 EOF
 chmod 0755 "$agent_dir/qovix_lockscreen"
 
@@ -93,6 +94,7 @@ qx_wait_log_line "$log" "Not sending Zumi Host Ready" || true
 qx_simctl session disconnect >/dev/null
 qx_check "disconnect: the workstation is locked" qx_wait_for "lock run" 5 test -e "$marker"
 qx_check_file_has "... by the utility, without arguments" "$marker" "ran 0"
+qx_check_file_has "... with the environment the agent was started with" "$marker" "GDK_GL=unset"
 qx_simctl session connect ip=192.0.2.77 mac=$CLIENT_MAC >/dev/null
 qx_wait_for "a connected session" 5 hdc_open
 qx_simctl session reconnect >/dev/null
