@@ -50,14 +50,16 @@ const struct {
     {QYRA_TOPO_PUSH_FB_LARGER, QYRA_LOG_LEVEL_INFO, "Setting screen size larger initially"},
 };
 
-// Runs argv and returns true at the first output line holding `text`; the
-// rest of the output is not looked at. Every line read up to it goes to
-// log_line when given. rc receives the run's result.
+// Runs argv and returns true at the first line of its standard output
+// holding `text`; the rest of the output is not looked at. Every line read up
+// to it goes to log_line when given. What the program says on its standard
+// error (an X server without the extension it asks for, say) is no answer:
+// it is only logged. rc receives the run's result.
 bool cmd_output_has(const std::vector<std::string> &argv, const char *text, int *rc,
                     void (*log_line)(const char *) = nullptr)
 {
     bool found = false;
-    *rc = qyra_cmd_run(
+    *rc = qyra_cmd_run_out(
         argv,
         [&](const char *line) {
             if (found)
@@ -66,6 +68,9 @@ bool cmd_output_has(const std::vector<std::string> &argv, const char *text, int 
                 log_line(line);
             if (strstr(line, text))
                 found = true;
+        },
+        [](const char *line) {
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "set_topo_push_type", "stderr: %s", line);
         },
         nullptr);
     return found;

@@ -1,9 +1,9 @@
 // Running a helper program (xrandr, nvidia-settings, ...) without a shell.
 //
 // The program is started by fork and exec with an argument vector, so no
-// text of an argument is ever read by a shell. Its standard output and
-// standard error share one pipe and are read back line by line; its standard
-// input is /dev/null. The child starts with every signal at its default
+// text of an argument is ever read by a shell. Its standard output is read
+// back line by line, with its standard error joined to it (qyra_cmd_run) or
+// apart (qyra_cmd_run_out); its standard input is /dev/null. The child starts with every signal at its default
 // disposition, an empty signal mask and none of the caller's other
 // descriptors.
 #pragma once
@@ -29,6 +29,13 @@ using tQYRA_CMD_LINE_FN = std::function<void(const char *line)>;
 // failed) with errno set to the cause; nothing is handed to on_line then.
 int qyra_cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
                  int *exit_code, size_t line_max = QYRA_CMD_LINE_MAX);
+
+// As qyra_cmd_run, for a program whose answer is its standard output alone:
+// only those lines go to on_line; the lines of its standard error go to
+// on_err_line (may be empty), cut the same way.
+int qyra_cmd_run_out(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
+                     const tQYRA_CMD_LINE_FN &on_err_line, int *exit_code,
+                     size_t line_max = QYRA_CMD_LINE_MAX);
 
 // A single-quoted shell word, a single quote inside written as '\''.
 std::string qyra_cmd_quoted(const std::string &word);
