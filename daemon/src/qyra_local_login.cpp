@@ -77,7 +77,7 @@ bool terminal_line_parse(const char *line, char *user)
     return true;
 }
 
-// Reads the output until a line decides; 0 when none does.
+// Reads the output until a line decides (1 or 0); -1 when none does.
 int who_output_read(FILE *out, char *user)
 {
     char line[k_line_size];
@@ -90,7 +90,7 @@ int who_output_read(FILE *out, char *user)
         if (result >= 0)
             return result;
     }
-    return 0;
+    return -1;
 }
 
 } // namespace
@@ -126,10 +126,14 @@ int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
         QYRA_LOG_ERR("Unable to determine whether user logged in locally!");
         return -1;
     }
-    int result = -1;
+    int decided = -1;
+    bool read_ok = false;
     FILE *out = fdopen(fd, "r");
     if (out) {
-        result = who_output_read(out, user);
+        read_ok = true;
+        decided = who_output_read(out, user);
+        // Closed before the wait: `who` may still be writing after the
+        // deciding line and end by SIGPIPE.
         fclose(out);
     } else {
         close(fd);
@@ -139,10 +143,14 @@ int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
     // The child may have been reaped already when SIGCHLD is ignored.
     if (rv != 0 && rv != -ECHILD)
         QYRA_LOG_ERR("pclose() failed, code=%d (%s)", -rv, strerror(-rv));
-    // A `who` that failed without naming anyone has not told us that nobody
-    // is logged in.
-    if (result == 0 && rv == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        result = -1;
+    // The first deciding line stands, whatever `who` does after it. A `who`
+    // that failed without naming anyone has not told us that nobody is
+    // logged in.
+    int result = decided;
+    if (decided < 0 && read_ok)
+        result = rv == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) ? -1 : 0;
+    if (result == 0)
+        user[0] = '\0'; // the login screen's "(unknown)" is nobody's name
     if (result < 0)
         QYRA_LOG_ERR("Unable to determine whether user logged in locally!");
     return result;

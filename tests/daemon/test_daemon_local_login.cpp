@@ -48,7 +48,7 @@ TEST_F(DaemonLocalLogin, WhoTable)
         {"login screen first, then a terminal line",
          "(unknown) :0           2026-01-01 10:00   ?          1111 (:0)\n"
          "name2    pts/1        2026-01-01 10:01   .          2222 (:0)\n",
-         0, "(unknown)"},
+         0, ""},
         {"display login", "name1    :0           2026-01-01 10:00   ?          1234 (:0)\n", 1,
          "name1"},
         {"terminal from a local display",
@@ -72,12 +72,39 @@ TEST_F(DaemonLocalLogin, WhoTable)
     for (const sWHO_CASE &c : cases) {
         SCOPED_TRACE(c.name);
         who_set(c.output);
-        char user[QYRA_USER_NAME_SIZE] = "";
+        // A name from an earlier check does not outlive a result of 0.
+        char user[QYRA_USER_NAME_SIZE] = "earlier";
         int result = is_user_logged_in_locally(user);
         EXPECT_EQ(result, c.result);
-        if (!c.user.empty()) {
-            EXPECT_EQ(std::string(user), c.user);
-        }
+        EXPECT_EQ(std::string(user), c.user);
+    }
+}
+
+TEST_F(DaemonLocalLogin, DecidingLineStandsWhateverWhoDoesAfterIt)
+{
+    // `who` failing, or ended by SIGPIPE when the reading end closes after
+    // the deciding line with much more output to come.
+    const std::string screen = "echo '(unknown) :0          2026-01-01 10:00   ?          1111 (:0)'\n";
+    const std::string user = "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n";
+    const struct {
+        const char *name;
+        std::string script;
+        int result;
+        const char *user;
+    } cases[] = {
+        {"login screen, then exit 1", screen + "exit 1\n", 0, ""},
+        {"login screen, then SIGPIPE", screen + "exec yes 0123456789abcdef\n", 0, ""},
+        {"login screen, then killed", screen + "kill -KILL $$\n", 0, ""},
+        {"user, then SIGPIPE", user + "exec yes 0123456789abcdef\n", 1, "tester"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        file_write(m_dir / "who", "#!/bin/sh\n" + c.script, 0755);
+        char name[QYRA_USER_NAME_SIZE] = "earlier";
+        cLOG_CAPTURE log;
+        EXPECT_EQ(is_user_logged_in_locally(name), c.result);
+        EXPECT_STREQ(name, c.user);
+        EXPECT_FALSE(log.has("Unable to determine whether user logged in locally!"));
     }
 }
 
