@@ -1,5 +1,6 @@
 // The start command and the X authority script: argv exactly as built, the
 // quoting of the su line, hostile values, run results and the SIGINT rule.
+#include <algorithm>
 #include <csignal>
 #include <dlfcn.h>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "qovixhostswd_run.h"
 #include "qyra_child.h"
 #include "qyra_log.h"
+#include "sim_client.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ std::vector<std::string> shell_words(const std::string &line)
 
 // While set, sleep(3) of this program only records its argument.
 std::vector<unsigned> *g_sleep_calls = nullptr;
+// While set too, each recorded sleep also notes how many lines this file had
+// then (the runs of a start script that counts them).
+std::vector<size_t> *g_sleep_runs = nullptr;
+std::string g_runs_file;
+
+size_t line_count(const std::string &path);
 
 } // namespace
 
@@ -63,6 +71,8 @@ extern "C" unsigned int sleep(unsigned int seconds)
 {
     if (g_sleep_calls) {
         g_sleep_calls->push_back(seconds);
+        if (g_sleep_runs)
+            g_sleep_runs->push_back(line_count(g_runs_file));
         return 0;
     }
     using sleep_fn = unsigned int (*)(unsigned int);
@@ -71,6 +81,12 @@ extern "C" unsigned int sleep(unsigned int seconds)
 }
 
 namespace {
+
+size_t line_count(const std::string &path)
+{
+    std::string text = file_read(path);
+    return (size_t)std::count(text.begin(), text.end(), '\n');
+}
 
 const char *const k_hostile[] = {
     "plain",
@@ -407,6 +423,53 @@ TEST(DaemonLoop, UsersSuMayRunAs)
     EXPECT_TRUE(is_root_user("root"));
     EXPECT_FALSE(is_root_user("nobody"));
     EXPECT_FALSE(is_root_user("qovix_no_such_user"));
+}
+
+TEST_F(DaemonRun, NextPassComesOneSecondAfterTheAgentEnds)
+{
+    // Nobody logged in; the start script counts its runs and ends by SIGINT
+    // on its second, which ends the loop. The sleeps are recorded, with the
+    // runs the script had made by then.
+    cQOVIX_SIM sim;
+    const std::string saved_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (m_dir.path() + ":/usr/bin:/bin").c_str(), 1);
+    file_write(m_dir / "who", "#!/bin/sh\nexit 0\n", 0755);
+    file_write(m_dir / "qovix_xauthority", "#!/bin/sh\necho XAUTHORITY=/x\n", 0755);
+    g_runs_file = m_dir / "runs";
+    file_write(m_dir / "qovix_starthostsw",
+               "#!/bin/sh\necho \"$*\" >>'" + g_runs_file +
+                   "'\n[ $(wc -l <'" + g_runs_file + "') -lt 2 ] || kill -INT $$\n",
+               0755);
+    const std::string conf = m_dir / "qovixhostswd.conf";
+    file_write(conf, "DaemonLogLevel=0\nLogDirLocation=" + (m_dir / "logs") + "\nHostSWPath=" +
+                         m_dir.path() + "\nDaemonXAuthDelay=5\nHostSWRestartDelay=7\n");
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT config;
+    get_config(&config, conf.c_str());
+    char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;
+
+    std::vector<unsigned> calls;
+    std::vector<size_t> runs;
+    g_sleep_calls = &calls;
+    g_sleep_runs = &runs;
+    cLOG_CAPTURE log;
+    int rv;
+    {
+        cQYRA_QOVIX_LINK link;
+        rv = supervise(link, config, xauth, conf.c_str());
+    }
+    log.stop();
+    g_sleep_calls = nullptr;
+    g_sleep_runs = nullptr;
+    setenv("PATH", saved_path.c_str(), 1);
+
+    EXPECT_EQ(rv, 0);
+    EXPECT_EQ(line_count(g_runs_file), 2u);
+    // Each pass waits for the X authority value; between the first run's end
+    // and the second pass, one second.
+    EXPECT_EQ(calls, (std::vector<unsigned>{5, 1, 5}));
+    EXPECT_EQ(runs, (std::vector<size_t>{0, 1, 1}));
+    // The start delay the script was given is the restart delay, not a sleep.
+    EXPECT_NE(file_read(g_runs_file).find("-w 7\n"), std::string::npos) << file_read(g_runs_file);
 }
 
 TEST(DaemonLoop, SleepOfZeroOrLessSleepsNotAtAll)
