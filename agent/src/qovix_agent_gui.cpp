@@ -225,6 +225,8 @@ void cQOVIX_AGENT_GUI::evt_timer(wxTimerEvent &)
             link_state_change_proc(sess_link.flags & 0x01);
         heartbeat();
     }
+    if (m_login_check.running() && login_watch_take())
+        return;
     if (m_cursor_sync_active && m_rcs_enabled && m_lcur_report_mode == 0)
         sync_host_cursor_pos();
 }
@@ -449,16 +451,27 @@ bool cQOVIX_AGENT_GUI::init_screen_lock_utility()
     return true;
 }
 
-bool cQOVIX_AGENT_GUI::login_tray_watch()
+bool cQOVIX_AGENT_GUI::login_watch_take()
 {
-    int now = is_user_logged_in_locally(m_user);
+    int now = m_login_check.result_take(m_user, false);
+    if (now == QYRA_LOGIN_CHECK_PENDING)
+        return false;
     // -1: who could not tell; only a change between logged in and not counts.
     if (now != -1 && m_logged_in != -1 && now != m_logged_in) {
-        QYRA_LOG_DBG("Login state changed, closing agent");
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "login_tray_watch",
+                       "Login state changed, closing agent");
         end_session();
         Close(false);
         return true;
     }
+    return false;
+}
+
+bool cQOVIX_AGENT_GUI::login_tray_watch()
+{
+    // The answer of a check that is still running is taken on a later tick.
+    if (!m_login_check.running())
+        m_login_check.start();
     if (!m_logged_in)
         return false;
     if (m_tray_countdown == 0) {

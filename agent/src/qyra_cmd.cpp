@@ -1,48 +1,15 @@
 #include "qyra_cmd.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <initializer_list>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "qyra_spawn.h"
 #include "qyra_status.h"
 
 namespace {
-
-// In the child, between fork and exec: only async-signal-safe calls.
-// Reports a failed exec through err_fd (close-on-exec, so a successful exec
-// closes it with nothing written) and ends the child.
-[[noreturn]] void child_exec(char *const *argv, int out_fd, int stderr_fd, int err_fd)
-{
-    for (int sig = 1; sig < NSIG; sig++)
-        signal(sig, SIG_DFL); // fails harmlessly for SIGKILL, SIGSTOP, gaps
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
-        dup2(stderr_fd, STDERR_FILENO) < 0) {
-        int e = errno;
-        (void)!write(err_fd, &e, sizeof e);
-        _exit(127);
-    }
-    // Everything else of the caller (X connection, card device, log file)
-    // stays with the caller; err_fd closes itself at exec.
-    int keep = err_fd;
-    for (int fd = STDERR_FILENO + 1; fd < keep; fd++)
-        close(fd);
-    close_range(keep + 1, ~0U, 0);
-
-    execv(argv[0], argv);
-    int e = errno;
-    (void)!write(err_fd, &e, sizeof e);
-    _exit(127);
-}
 
 // Splits a byte stream into lines of at most line_max bytes.
 class cLINE_SPLIT {
@@ -115,32 +82,17 @@ void read_lines(int out_fd, int err_fd, const tQYRA_CMD_LINE_FN &on_line,
     split[1].finish();
 }
 
+// The exit status, 128 + the signal number, or -1 when it cannot be told.
 int wait_child(pid_t pid)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
+    if (qyra_spawn_wait(pid, &status) != 0)
+        return -1;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return -1;
-}
-
-} // namespace
-
-namespace {
-
-// Closes each descriptor of the list that is open; errno is kept.
-void fds_close(std::initializer_list<int> fds)
-{
-    int e = errno;
-    for (int fd : fds)
-        if (fd >= 0)
-            close(fd);
-    errno = e;
 }
 
 // Runs argv with its standard error joined to the output (apart false) or
@@ -152,49 +104,26 @@ int cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_li
         errno = EINVAL;
         return QYRA_STATUS_FAILURE;
     }
-    // Built before fork: the child may not allocate.
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
 
-    int out[2] = {-1, -1};
-    int serr[2] = {-1, -1};
-    int err[2] = {-1, -1};
-    if (pipe2(out, O_CLOEXEC) < 0 || (apart && pipe2(serr, O_CLOEXEC) < 0) ||
-        pipe2(err, O_CLOEXEC) < 0) {
-        fds_close({out[0], out[1], serr[0], serr[1]});
+    sQYRA_SPAWN child;
+    child.stdin_null = true;
+    child.out_pipe = true;
+    child.err = apart ? QYRA_SPAWN_ERR_PIPE : QYRA_SPAWN_ERR_JOINED;
+    int rv = qyra_spawn_start(args.data(), &child);
+    if (rv != 0) {
+        errno = -rv;
         return QYRA_STATUS_FAILURE;
     }
-
-    pid_t pid = fork();
-    if (pid < 0) {
-        fds_close({out[0], out[1], serr[0], serr[1], err[0], err[1]});
-        return QYRA_STATUS_FAILURE;
-    }
-    if (pid == 0)
-        child_exec(args.data(), out[1], apart ? serr[1] : out[1], err[1]);
-
-    fds_close({out[1], serr[1], err[1]});
-
-    int exec_errno = 0;
-    ssize_t n;
-    do {
-        n = read(err[0], &exec_errno, sizeof exec_errno);
-    } while (n < 0 && errno == EINTR);
-    close(err[0]);
-
-    if (n == (ssize_t)sizeof exec_errno) {
-        fds_close({out[0], serr[0]});
-        wait_child(pid);
-        errno = exec_errno;
-        return QYRA_STATUS_FAILURE;
-    }
-
-    read_lines(out[0], serr[0], on_line, on_err_line, line_max);
-    fds_close({out[0], serr[0]});
-    int code = wait_child(pid);
+    read_lines(child.out_fd, child.err_fd, on_line, on_err_line, line_max);
+    close(child.out_fd);
+    if (child.err_fd >= 0)
+        close(child.err_fd);
+    int code = wait_child(child.pid);
     if (exit_code)
         *exit_code = code;
     return QYRA_STATUS_OK;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_log.h"
 
 namespace {

@@ -2,10 +2,11 @@
 // and the child set-up every command of the daemon runs with.
 #include <csignal>
 #include <cstring>
+#include <sys/wait.h>
 
 #include "daemon_test_util.h"
 #include "qovixhostswd.h"
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_local_login.h"
 #include "qyra_log.h"
 
@@ -149,6 +150,43 @@ TEST_F(DaemonLocalLogin, WhoThatCannotRunIsUnknown)
     file_write(m_dir / "who", "#!/bin/sh\necho 'named :0'\nexit 1\n", 0755);
     EXPECT_EQ(is_user_logged_in_locally(user), 1);
     EXPECT_STREQ(user, "named");
+}
+
+TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
+{
+    // `who` answers once the file GO exists: until then the check is pending.
+    const std::string go = m_dir / "GO";
+    file_write(m_dir / "who",
+               "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.02; done\n"
+               "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n",
+               0755);
+    char user[QYRA_USER_NAME_SIZE] = "";
+    {
+        cQYRA_LOCAL_LOGIN_CHECK check;
+        EXPECT_FALSE(check.running());
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_TRUE(check.running());
+        EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+        EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+        file_write(go, "");
+        int result = QYRA_LOGIN_CHECK_PENDING;
+        for (int i = 0; i < 1000 && result == QYRA_LOGIN_CHECK_PENDING; i++) {
+            usleep(10000);
+            result = check.result_take(user, false);
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_STREQ(user, "tester");
+        EXPECT_FALSE(check.running());
+    }
+    // A check given up while `who` still runs leaves no process behind.
+    unlink(go.c_str());
+    {
+        cQYRA_LOCAL_LOGIN_CHECK check;
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+    }
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)

@@ -8,7 +8,7 @@
 #include "daemon_test_util.h"
 #include "qovixhostswd.h"
 #include "qovixhostswd_run.h"
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_log.h"
 #include "sim_client.h"
 

@@ -127,10 +127,15 @@ protected:
         return m_frame;
     }
 
-    // Runs the login and tray step; notes whether it closed the frame.
+    // Runs the login and tray step, then the timer's ticks until the login
+    // check has answered; notes whether they closed the frame.
     bool watch()
     {
         bool closed = m_frame->login_tray_watch();
+        wait_until([&] {
+            closed = closed || m_frame->login_watch_take();
+            return closed || !m_frame->m_login_check.running();
+        });
         if (closed)
             m_closed = true;
         return closed;
