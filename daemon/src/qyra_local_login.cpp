@@ -82,7 +82,8 @@ const char k_func[] = "is_user_logged_in_locally";
 
 void who_failed_log()
 {
-    qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "Unable to determine whether user logged in locally!");
+    qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func,
+                   "Unable to determine whether user logged in locally!");
 }
 
 } // namespace
@@ -127,14 +128,14 @@ int cQYRA_LOCAL_LOGIN_CHECK::start()
     child.path_search = true;
     child.out_pipe = true;
     int rv = qyra_spawn_start(argv, &child);
-    if (rv == 0 && fcntl(child.out_fd, F_SETFL, O_NONBLOCK) != 0)
-        rv = -errno; // never reached with a fresh pipe; a blocking read would do
     if (rv != 0) {
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "popen() failed, code=%d (%s)", -rv,
                        strerror(-rv));
         who_failed_log();
         return -1;
     }
+    // Read without waiting: the caller asks again until `who` has told.
+    fcntl(child.out_fd, F_SETFL, O_NONBLOCK);
     m_pid = child.pid;
     m_fd = child.out_fd;
     m_piece_len = 0;
