@@ -50,14 +50,16 @@ const struct {
     {QYRA_TOPO_PUSH_FB_LARGER, QYRA_LOG_LEVEL_INFO, "Setting screen size larger initially"},
 };
 
-// Runs argv and returns true at the first output line holding `text`; the
-// rest of the output is not looked at. Every line read up to it goes to
-// log_line when given. rc receives the run's result.
+// Runs argv and returns true at the first line of its standard output
+// holding `text`; the rest of the output is not looked at. Every line read up
+// to it goes to log_line when given. What the program says on its standard
+// error (an X server without the extension it asks for, say) is no answer:
+// it is only logged. rc receives the run's result.
 bool cmd_output_has(const std::vector<std::string> &argv, const char *text, int *rc,
                     void (*log_line)(const char *) = nullptr)
 {
     bool found = false;
-    *rc = qyra_cmd_run(
+    *rc = qyra_cmd_run_out(
         argv,
         [&](const char *line) {
             if (found)
@@ -66,6 +68,9 @@ bool cmd_output_has(const std::vector<std::string> &argv, const char *text, int 
                 log_line(line);
             if (strstr(line, text))
                 found = true;
+        },
+        [](const char *line) {
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "set_topo_push_type", "stderr: %s", line);
         },
         nullptr);
     return found;
@@ -220,6 +225,8 @@ void cQOVIX_AGENT_GUI::evt_timer(wxTimerEvent &)
             link_state_change_proc(sess_link.flags & 0x01);
         heartbeat();
     }
+    if (m_login_check.running() && login_watch_take())
+        return;
     if (m_cursor_sync_active && m_rcs_enabled && m_lcur_report_mode == 0)
         sync_host_cursor_pos();
 }
@@ -444,16 +451,27 @@ bool cQOVIX_AGENT_GUI::init_screen_lock_utility()
     return true;
 }
 
-bool cQOVIX_AGENT_GUI::login_tray_watch()
+bool cQOVIX_AGENT_GUI::login_watch_take()
 {
-    int now = is_user_logged_in_locally(m_user);
+    int now = m_login_check.result_take(m_user, false);
+    if (now == QYRA_LOGIN_CHECK_PENDING)
+        return false;
     // -1: who could not tell; only a change between logged in and not counts.
     if (now != -1 && m_logged_in != -1 && now != m_logged_in) {
-        QYRA_LOG_DBG("Login state changed, closing agent");
+        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "login_tray_watch",
+                       "Login state changed, closing agent");
         end_session();
         Close(false);
         return true;
     }
+    return false;
+}
+
+bool cQOVIX_AGENT_GUI::login_tray_watch()
+{
+    // The answer of a check that is still running is taken on a later tick.
+    if (!m_login_check.running())
+        m_login_check.start();
     if (!m_logged_in)
         return false;
     if (m_tray_countdown == 0) {

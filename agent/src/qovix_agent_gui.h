@@ -91,8 +91,13 @@ public:
     void evt_close(wxCloseEvent &event);
     void evt_end_session(wxCloseEvent &event);
     // The login watch and the tray-icon step of the heartbeat; true when they
-    // closed the agent.
+    // closed the agent. The watch starts `who -u` here and takes its answer on
+    // the timer's ticks as it comes (login_watch_take), so that the toolkit's
+    // loop never waits for it.
     bool login_tray_watch();
+    // Takes the answer of a running login check, when it has come; a change
+    // between logged in and not closes the agent (true).
+    bool login_watch_take();
     // Starts the screen-lock utility, without waiting for it.
     void lock_workstation();
 
@@ -158,6 +163,7 @@ public:
     cQOVIX_AGENT_LOG *m_log;
     int m_logged_in;
     char m_user[QYRA_USER_NAME_SIZE];
+    cQYRA_LOCAL_LOGIN_CHECK m_login_check; // the login watch's `who -u`
     int m_lcur_invisible;
     cQOVIX_AGENT_GUI_TRAY m_tray;
     wxTimer m_timer;

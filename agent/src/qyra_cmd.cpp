@@ -1,85 +1,93 @@
 #include "qyra_cmd.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "qyra_spawn.h"
 #include "qyra_status.h"
 
 namespace {
 
-// In the child, between fork and exec: only async-signal-safe calls.
-// Reports a failed exec through err_fd (close-on-exec, so a successful exec
-// closes it with nothing written) and ends the child.
-[[noreturn]] void child_exec(char *const *argv, int out_fd, int err_fd)
-{
-    for (int sig = 1; sig < NSIG; sig++)
-        signal(sig, SIG_DFL); // fails harmlessly for SIGKILL, SIGSTOP, gaps
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
-        dup2(out_fd, STDERR_FILENO) < 0) {
-        int e = errno;
-        (void)!write(err_fd, &e, sizeof e);
-        _exit(127);
+// Splits a byte stream into lines of at most line_max bytes.
+class cLINE_SPLIT {
+public:
+    cLINE_SPLIT(const tQYRA_CMD_LINE_FN &on_line, size_t line_max)
+        : m_on_line(on_line), m_line_max(line_max)
+    {
     }
-    // Everything else of the caller (X connection, card device, log file)
-    // stays with the caller; err_fd closes itself at exec.
-    int keep = err_fd;
-    for (int fd = STDERR_FILENO + 1; fd < keep; fd++)
-        close(fd);
-    close_range(keep + 1, ~0U, 0);
-
-    execv(argv[0], argv);
-    int e = errno;
-    (void)!write(err_fd, &e, sizeof e);
-    _exit(127);
-}
-
-// Splits the byte stream of fd into lines of at most line_max bytes.
-void read_lines(int fd, const tQYRA_CMD_LINE_FN &on_line, size_t line_max)
-{
-    std::string line;
-    bool dropping = false; // inside the over-long rest of a line
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n; i++) {
+    void feed(const char *buf, size_t n)
+    {
+        for (size_t i = 0; i < n; i++) {
             char c = buf[i];
             if (c == '\n') {
-                if (on_line)
-                    on_line(line.c_str());
-                line.clear();
-                dropping = false;
-            } else if (!dropping) {
-                if (line.size() < line_max)
-                    line.push_back(c);
+                if (m_on_line)
+                    m_on_line(m_line.c_str());
+                m_line.clear();
+                m_dropping = false;
+            } else if (!m_dropping) {
+                if (m_line.size() < m_line_max)
+                    m_line.push_back(c);
                 else
-                    dropping = true;
+                    m_dropping = true;
             }
         }
     }
-    if ((!line.empty() || dropping) && on_line)
-        on_line(line.c_str());
+    // The last line, when it had no newline.
+    void finish()
+    {
+        if ((!m_line.empty() || m_dropping) && m_on_line)
+            m_on_line(m_line.c_str());
+    }
+
+private:
+    const tQYRA_CMD_LINE_FN &m_on_line;
+    size_t m_line_max;
+    std::string m_line;
+    bool m_dropping = false; // inside the over-long rest of a line
+};
+
+// Reads the output pipe and, when err_fd is not -1, the error pipe, both to
+// their end: neither can fill up and stop the program while the other is read.
+void read_lines(int out_fd, int err_fd, const tQYRA_CMD_LINE_FN &on_line,
+                const tQYRA_CMD_LINE_FN &on_err_line, size_t line_max)
+{
+    cLINE_SPLIT split[2] = {{on_line, line_max}, {on_err_line, line_max}};
+    struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    int open_fds = err_fd < 0 ? 1 : 2;
+    char buf[4096];
+    while (open_fds > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                fds[i].fd = -1; // poll skips it from now on
+                open_fds--;
+                continue;
+            }
+            split[i].feed(buf, (size_t)n);
+        }
+    }
+    split[0].finish();
+    split[1].finish();
 }
 
+// The exit status, 128 + the signal number, or -1 when it cannot be told.
 int wait_child(pid_t pid)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
+    if (qyra_spawn_wait(pid, &status) != 0)
+        return -1;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
@@ -87,70 +95,52 @@ int wait_child(pid_t pid)
     return -1;
 }
 
-} // namespace
-
-int qyra_cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
-                 int *exit_code, size_t line_max)
+// Runs argv with its standard error joined to the output (apart false) or
+// read on a pipe of its own and handed to on_err_line (apart true).
+int cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
+            const tQYRA_CMD_LINE_FN &on_err_line, bool apart, int *exit_code, size_t line_max)
 {
     if (argv.empty() || argv[0].empty()) {
         errno = EINVAL;
         return QYRA_STATUS_FAILURE;
     }
-    // Built before fork: the child may not allocate.
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
 
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) < 0)
-        return QYRA_STATUS_FAILURE;
-    if (pipe2(err, O_CLOEXEC) < 0) {
-        int e = errno;
-        close(out[0]);
-        close(out[1]);
-        errno = e;
+    sQYRA_SPAWN child;
+    child.stdin_null = true;
+    child.out_pipe = true;
+    child.err = apart ? QYRA_SPAWN_ERR_PIPE : QYRA_SPAWN_ERR_JOINED;
+    int rv = qyra_spawn_start(args.data(), &child);
+    if (rv != 0) {
+        errno = -rv;
         return QYRA_STATUS_FAILURE;
     }
-
-    pid_t pid = fork();
-    if (pid < 0) {
-        int e = errno;
-        close(out[0]);
-        close(out[1]);
-        close(err[0]);
-        close(err[1]);
-        errno = e;
-        return QYRA_STATUS_FAILURE;
-    }
-    if (pid == 0)
-        child_exec(args.data(), out[1], err[1]);
-
-    close(out[1]);
-    close(err[1]);
-
-    int exec_errno = 0;
-    ssize_t n;
-    do {
-        n = read(err[0], &exec_errno, sizeof exec_errno);
-    } while (n < 0 && errno == EINTR);
-    close(err[0]);
-
-    if (n == (ssize_t)sizeof exec_errno) {
-        close(out[0]);
-        wait_child(pid);
-        errno = exec_errno;
-        return QYRA_STATUS_FAILURE;
-    }
-
-    read_lines(out[0], on_line, line_max);
-    close(out[0]);
-    int code = wait_child(pid);
+    read_lines(child.out_fd, child.err_fd, on_line, on_err_line, line_max);
+    close(child.out_fd);
+    if (child.err_fd >= 0)
+        close(child.err_fd);
+    int code = wait_child(child.pid);
     if (exit_code)
         *exit_code = code;
     return QYRA_STATUS_OK;
+}
+
+} // namespace
+
+int qyra_cmd_run(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
+                 int *exit_code, size_t line_max)
+{
+    return cmd_run(argv, on_line, nullptr, false, exit_code, line_max);
+}
+
+int qyra_cmd_run_out(const std::vector<std::string> &argv, const tQYRA_CMD_LINE_FN &on_line,
+                     const tQYRA_CMD_LINE_FN &on_err_line, int *exit_code, size_t line_max)
+{
+    return cmd_run(argv, on_line, on_err_line, true, exit_code, line_max);
 }
 
 std::string qyra_cmd_quoted(const std::string &word)

@@ -30,6 +30,7 @@ int run_user_check(const char *user);
 bool is_root_user(const char *user);
 
 // The supervision loop: runs the start script pass after pass until it is
-// ended by SIGINT or SIGQUIT or the daemon is disabled. Returns 0.
+// ended by SIGINT or SIGQUIT or the daemon is disabled; each pass reads the
+// configuration file anew. Returns 0.
 int supervise(cQYRA_QOVIX_LINK &link, sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config,
-              char *xauth);
+              char *xauth, const char *config_path = QYRA_HOSTSW_DAEMON_CONFIG_FILE);

@@ -123,7 +123,8 @@ bool is_root_user(const char *user)
     return pw && pw->pw_uid == 0;
 }
 
-int supervise(cQYRA_QOVIX_LINK &link, sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config, char *xauth)
+int supervise(cQYRA_QOVIX_LINK &link, sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config, char *xauth,
+              const char *config_path)
 {
     char user[QYRA_USER_NAME_SIZE] = "";
     char confirmed[QYRA_USER_NAME_SIZE] = "";
@@ -135,7 +136,7 @@ int supervise(cQYRA_QOVIX_LINK &link, sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config,
     for (;;) {
         sigsafe_log_prepare();
         sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT old = config;
-        get_config(&config);
+        get_config(&config, config_path);
         if (first_pass || memcmp(&old, &config, sizeof config) != 0) {
             if (config.DaemonEnable == 0) {
                 qyra_log_write(QYRA_LOG_LEVEL_INFO, k_main, "The qovixhostswd daemon is disabled");

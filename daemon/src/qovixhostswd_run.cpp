@@ -5,16 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_log.h"
 
 namespace {
 
 const char k_xauth_key[] = "XAUTHORITY=";
-// The X authority script's output is read in pieces of at most this many
-// bytes: the longest value handed on, its key and room to tell a value that is
-// too long. The rest of a longer line is read and dropped, only counted.
-constexpr size_t k_xauth_piece = 2 * QYRA_HOSTSW_XAUTH_SIZE;
+constexpr size_t k_xauth_key_len = sizeof k_xauth_key - 1;
 
 std::vector<char *> argv_make(const std::vector<std::string> &args)
 {
@@ -27,55 +24,68 @@ std::vector<char *> argv_make(const std::vector<std::string> &args)
 
 } // namespace
 
-bool bounded_line_read(FILE *in, char *buf, size_t size, size_t *len)
+bool xauth_line_read(FILE *in, sQYRA_HOSTSW_XAUTH_LINE *line)
 {
-    if (!fgets(buf, (int)size, in))
-        return false;
-    size_t kept = strlen(buf);
-    bool ended = kept > 0 && buf[kept - 1] == '\n';
-    if (ended)
-        buf[--kept] = '\0';
-    *len = kept;
-    if (ended || kept + 1 < size)
-        return true;
-    // Over-long: the rest up to the newline is dropped, only counted.
+    line->len = 0;
+    line->key = false;
+    line->eq = false;
+    line->value_len = 0;
+    line->head[0] = '\0';
+    line->value[0] = '\0';
+    size_t matched = 0; // characters of the key matched so far
     int c;
-    while ((c = getc(in)) != EOF && c != '\n')
-        (*len)++;
+    while ((c = getc_unlocked(in)) != EOF && c != '\n') {
+        if (line->len < sizeof line->head - 1)
+            line->head[line->len] = (char)c;
+        line->len++;
+        if (line->eq) {
+            if (line->value_len < sizeof line->value - 1)
+                line->value[line->value_len] = (char)c;
+            line->value_len++;
+        } else if (c == '=') {
+            line->eq = true;
+        }
+        // The key's first character comes nowhere else in it: a mismatch
+        // starts the match again at this character.
+        if (!line->key) {
+            matched = c == k_xauth_key[matched] ? matched + 1 : c == k_xauth_key[0] ? 1 : 0;
+            line->key = matched == k_xauth_key_len;
+        }
+    }
+    if (c == EOF && line->len == 0)
+        return false;
+    line->head[line->len < sizeof line->head ? line->len : sizeof line->head - 1] = '\0';
+    line->value[line->value_len < sizeof line->value ? line->value_len : 0] = '\0';
     return true;
 }
 
 namespace {
 
 // Keeps only the X authority lines' length out of the log: the value may be
-// a secret cookie. len is the length of the whole line, of which line holds
-// the first part when it was too long to keep.
-void xauth_line_take(const char *line, size_t len, char *xauth)
+// a secret cookie.
+void xauth_line_take(const sQYRA_HOSTSW_XAUTH_LINE &line, char *xauth)
 {
-    size_t kept = strlen(line);
-    if (!strstr(line, k_xauth_key)) {
-        if (kept == len)
-            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "%s", line);
+    if (!line.key) {
+        if (line.len < sizeof line.head)
+            qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority", "%s", line.head);
         else
             qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
-                           "line of %zu characters dropped", len);
+                           "line of %zu characters dropped", line.len);
         return;
     }
     qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
-                   "X authority line of %zu characters", len);
-    const char *eq = strchr(line, '=');
-    if (!eq || (size_t)(eq - line) + 1 >= len)
+                   "X authority line of %zu characters", line.len);
+    if (line.value_len == 0)
         return;
     // A value that does not fit is refused whole, never handed on cut short.
-    size_t value_len = len - (size_t)(eq + 1 - line);
-    if (value_len >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
+    if (line.value_len >= (size_t)QYRA_HOSTSW_XAUTH_SIZE) {
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, "get_xauthority",
-                       "XAUTHORITY value of %zu characters is too long, ignored", value_len);
+                       "XAUTHORITY value of %zu characters is too long, ignored", line.value_len);
         return;
     }
-    snprintf(xauth, QYRA_HOSTSW_XAUTH_SIZE, "%s", eq + 1);
+    memcpy(xauth, line.value, line.value_len + 1);
     qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "get_xauthority",
-                   "XAUTHORITY cookie found, %zu characters", strlen(xauth));
+                   "XAUTHORITY cookie found, %zu characters", line.value_len);
 }
 
 } // namespace
@@ -190,11 +200,10 @@ void get_xauthority(int seconds, char xauth[QYRA_HOSTSW_XAUTH_SIZE],
     }
     FILE *out = fdopen(fd, "r");
     if (out) {
-        // However long a line, no more than one piece of it is held.
-        char line[k_xauth_piece];
-        size_t len = 0;
-        while (bounded_line_read(out, line, sizeof line, &len))
-            xauth_line_take(line, len, xauth);
+        // However long a line, no more than its head and one value are held.
+        sQYRA_HOSTSW_XAUTH_LINE line;
+        while (xauth_line_read(out, &line))
+            xauth_line_take(line, xauth);
         fclose(out);
     } else {
         close(fd);

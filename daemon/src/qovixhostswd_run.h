@@ -36,11 +36,20 @@ int run_cmd(const std::vector<std::string> &argv, const std::string &shown);
 void get_xauthority(int seconds, char xauth[QYRA_HOSTSW_XAUTH_SIZE],
                     const sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT &config);
 
-// Reads one line into buf (size bytes, zero-terminated, its newline dropped)
-// holding no more than buf: the rest of a longer line is read and dropped.
-// *len is the whole line's length without its newline. Returns false at the
-// end of the stream.
-bool bounded_line_read(FILE *in, char *buf, size_t size, size_t *len);
+// One line of the X authority script's output as the daemon holds it: however
+// long the line, no more than its first characters and one value.
+struct sQYRA_HOSTSW_XAUTH_LINE {
+    char head[2 * QYRA_HOSTSW_XAUTH_SIZE]; // the line's first characters, zero-terminated
+    size_t len;                            // the whole line's length, newline excluded
+    bool key;                              // the line holds "XAUTHORITY="
+    bool eq;                               // the line holds a '='
+    size_t value_len; // length of the text after the line's first '=', to the line's end
+    char value[QYRA_HOSTSW_XAUTH_SIZE]; // that text, zero-terminated, when value_len fits
+};
+
+// Reads one line (its newline dropped) into line. Returns false at the end of
+// the stream.
+bool xauth_line_read(FILE *in, sQYRA_HOSTSW_XAUTH_LINE *line);
 
 // Sleeps that many seconds; 0 or less sleeps not at all.
 void daemon_sleep(int seconds);

@@ -1,19 +1,20 @@
 #include "qyra_local_login.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_log.h"
 
 namespace {
 
-// Lines of `who -u` are read up to 499 characters; the rest of a longer line
-// comes as a line of its own.
-constexpr int k_line_size = 500;
 constexpr size_t k_word_max = QYRA_USER_NAME_SIZE - 1;
 // The display manager's login screen is listed as the user "(unknown)".
 const char k_login_screen[] = "(unknown";
@@ -77,20 +78,12 @@ bool terminal_line_parse(const char *line, char *user)
     return true;
 }
 
-// Reads the output until a line decides; 0 when none does.
-int who_output_read(FILE *out, char *user)
+const char k_func[] = "is_user_logged_in_locally";
+
+void who_failed_log()
 {
-    char line[k_line_size];
-    while (fgets(line, sizeof line, out)) {
-#ifdef QYRA_DAEMON_BUILD
-        qyra_log_write(QYRA_LOG_LEVEL_DEBUG, "is_user_logged_in_locally",
-                       "'who -u' data: %s", line);
-#endif
-        int result = who_line_check(line, user);
-        if (result >= 0)
-            return result;
-    }
-    return 0;
+    qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func,
+                   "Unable to determine whether user logged in locally!");
 }
 
 } // namespace
@@ -111,39 +104,133 @@ int who_line_check(const char *line, char user[QYRA_USER_NAME_SIZE])
     return -1;
 }
 
-int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
+cQYRA_LOCAL_LOGIN_CHECK::~cQYRA_LOCAL_LOGIN_CHECK()
 {
+    // Nobody wants the answer of an abandoned `who` any more.
+    if (m_fd >= 0)
+        close(m_fd);
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        qyra_spawn_wait(m_pid, nullptr);
+    }
+}
+
+int cQYRA_LOCAL_LOGIN_CHECK::start()
+{
+    if (running())
+        return 0;
     // No shell: a `who` that cannot be run is an unknown state, not an empty
     // list (which would read as nobody logged in).
     char who[] = "who";
     char opt[] = "-u";
     char *const argv[] = {who, opt, nullptr};
-    pid_t pid = -1;
-    int fd = -1;
-    int rv = qyra_spawn(argv, &pid, &fd);
+    sQYRA_SPAWN child;
+    child.path_search = true;
+    child.out_pipe = true;
+    int rv = qyra_spawn_start(argv, &child);
     if (rv != 0) {
-        QYRA_LOG_ERR("popen() failed, code=%d (%s)", -rv, strerror(-rv));
-        QYRA_LOG_ERR("Unable to determine whether user logged in locally!");
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "popen() failed, code=%d (%s)", -rv,
+                       strerror(-rv));
+        who_failed_log();
         return -1;
     }
-    int result = -1;
-    FILE *out = fdopen(fd, "r");
-    if (out) {
-        result = who_output_read(out, user);
-        fclose(out);
-    } else {
-        close(fd);
+    // Read without waiting: the caller asks again until `who` has told.
+    fcntl(child.out_fd, F_SETFL, O_NONBLOCK);
+    m_pid = child.pid;
+    m_fd = child.out_fd;
+    m_piece_len = 0;
+    m_decided = -1;
+    return 0;
+}
+
+bool cQYRA_LOCAL_LOGIN_CHECK::piece_take(char c, char *user)
+{
+    m_piece[m_piece_len++] = c;
+    // Lines are read up to 499 characters; the rest of a longer line comes as
+    // a line of its own.
+    if (c != '\n' && m_piece_len < sizeof m_piece - 1)
+        return false;
+    return piece_end(user);
+}
+
+bool cQYRA_LOCAL_LOGIN_CHECK::piece_end(char *user)
+{
+    m_piece[m_piece_len] = '\0';
+    m_piece_len = 0;
+#ifdef QYRA_DAEMON_BUILD
+    qyra_log_write(QYRA_LOG_LEVEL_DEBUG, k_func, "'who -u' data: %s", m_piece);
+#endif
+    m_decided = who_line_check(m_piece, user);
+    return m_decided >= 0;
+}
+
+int cQYRA_LOCAL_LOGIN_CHECK::output_read(char *user, bool wait)
+{
+    char buf[512];
+    for (;;) {
+        ssize_t n = read(m_fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!wait)
+                return 0;
+            struct pollfd pfd = {m_fd, POLLIN, 0};
+            poll(&pfd, 1, -1);
+            continue;
+        }
+        if (n <= 0)
+            return m_piece_len > 0 && piece_end(user) ? 1 : -1;
+        for (ssize_t i = 0; i < n; i++)
+            if (piece_take(buf[i], user))
+                return 1;
+    }
+}
+
+int cQYRA_LOCAL_LOGIN_CHECK::result_take(char user[QYRA_USER_NAME_SIZE], bool wait)
+{
+    if (m_fd >= 0) {
+        int read_rv = output_read(user, wait);
+        if (read_rv == 0)
+            return QYRA_LOGIN_CHECK_PENDING;
+        // Closed before the wait: `who` may still be writing after the
+        // deciding line and end by SIGPIPE.
+        close(m_fd);
+        m_fd = -1;
     }
     int status = 0;
-    rv = qyra_spawn_wait(pid, &status);
+    int rv = 0;
+    if (m_decided >= 0) {
+        rv = qyra_spawn_wait(m_pid, &status);
+    } else {
+        pid_t got;
+        while ((got = waitpid(m_pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (got == 0)
+            return QYRA_LOGIN_CHECK_PENDING; // the output ended; the exit comes soon
+        rv = got < 0 ? -errno : 0;
+    }
+    m_pid = -1;
     // The child may have been reaped already when SIGCHLD is ignored.
     if (rv != 0 && rv != -ECHILD)
-        QYRA_LOG_ERR("pclose() failed, code=%d (%s)", -rv, strerror(-rv));
-    // A `who` that failed without naming anyone has not told us that nobody
-    // is logged in.
-    if (result == 0 && rv == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        result = -1;
+        qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "pclose() failed, code=%d (%s)", -rv,
+                       strerror(-rv));
+    // The first deciding line stands, whatever `who` does after it. A `who`
+    // that failed without naming anyone has not told us that nobody is
+    // logged in.
+    int result = m_decided;
+    if (m_decided < 0)
+        result = rv == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) ? -1 : 0;
+    if (result == 0)
+        user[0] = '\0'; // the login screen's "(unknown)" is nobody's name
     if (result < 0)
-        QYRA_LOG_ERR("Unable to determine whether user logged in locally!");
+        who_failed_log();
     return result;
+}
+
+int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])
+{
+    cQYRA_LOCAL_LOGIN_CHECK check;
+    if (check.start() != 0)
+        return -1;
+    return check.result_take(user, true);
 }

@@ -2,10 +2,11 @@
 // and the child set-up every command of the daemon runs with.
 #include <csignal>
 #include <cstring>
+#include <sys/wait.h>
 
 #include "daemon_test_util.h"
 #include "qovixhostswd.h"
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_local_login.h"
 #include "qyra_log.h"
 
@@ -48,7 +49,7 @@ TEST_F(DaemonLocalLogin, WhoTable)
         {"login screen first, then a terminal line",
          "(unknown) :0           2026-01-01 10:00   ?          1111 (:0)\n"
          "name2    pts/1        2026-01-01 10:01   .          2222 (:0)\n",
-         0, "(unknown)"},
+         0, ""},
         {"display login", "name1    :0           2026-01-01 10:00   ?          1234 (:0)\n", 1,
          "name1"},
         {"terminal from a local display",
@@ -72,12 +73,39 @@ TEST_F(DaemonLocalLogin, WhoTable)
     for (const sWHO_CASE &c : cases) {
         SCOPED_TRACE(c.name);
         who_set(c.output);
-        char user[QYRA_USER_NAME_SIZE] = "";
+        // A name from an earlier check does not outlive a result of 0.
+        char user[QYRA_USER_NAME_SIZE] = "earlier";
         int result = is_user_logged_in_locally(user);
         EXPECT_EQ(result, c.result);
-        if (!c.user.empty()) {
-            EXPECT_EQ(std::string(user), c.user);
-        }
+        EXPECT_EQ(std::string(user), c.user);
+    }
+}
+
+TEST_F(DaemonLocalLogin, DecidingLineStandsWhateverWhoDoesAfterIt)
+{
+    // `who` failing, or ended by SIGPIPE when the reading end closes after
+    // the deciding line with much more output to come.
+    const std::string screen = "echo '(unknown) :0          2026-01-01 10:00   ?          1111 (:0)'\n";
+    const std::string user = "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n";
+    const struct {
+        const char *name;
+        std::string script;
+        int result;
+        const char *user;
+    } cases[] = {
+        {"login screen, then exit 1", screen + "exit 1\n", 0, ""},
+        {"login screen, then SIGPIPE", screen + "exec yes 0123456789abcdef\n", 0, ""},
+        {"login screen, then killed", screen + "kill -KILL $$\n", 0, ""},
+        {"user, then SIGPIPE", user + "exec yes 0123456789abcdef\n", 1, "tester"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        file_write(m_dir / "who", "#!/bin/sh\n" + c.script, 0755);
+        char name[QYRA_USER_NAME_SIZE] = "earlier";
+        cLOG_CAPTURE log;
+        EXPECT_EQ(is_user_logged_in_locally(name), c.result);
+        EXPECT_STREQ(name, c.user);
+        EXPECT_FALSE(log.has("Unable to determine whether user logged in locally!"));
     }
 }
 
@@ -122,6 +150,43 @@ TEST_F(DaemonLocalLogin, WhoThatCannotRunIsUnknown)
     file_write(m_dir / "who", "#!/bin/sh\necho 'named :0'\nexit 1\n", 0755);
     EXPECT_EQ(is_user_logged_in_locally(user), 1);
     EXPECT_STREQ(user, "named");
+}
+
+TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
+{
+    // `who` answers once the file GO exists: until then the check is pending.
+    const std::string go = m_dir / "GO";
+    file_write(m_dir / "who",
+               "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.02; done\n"
+               "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n",
+               0755);
+    char user[QYRA_USER_NAME_SIZE] = "";
+    {
+        cQYRA_LOCAL_LOGIN_CHECK check;
+        EXPECT_FALSE(check.running());
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_TRUE(check.running());
+        EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+        EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+        file_write(go, "");
+        int result = QYRA_LOGIN_CHECK_PENDING;
+        for (int i = 0; i < 1000 && result == QYRA_LOGIN_CHECK_PENDING; i++) {
+            usleep(10000);
+            result = check.result_take(user, false);
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_STREQ(user, "tester");
+        EXPECT_FALSE(check.running());
+    }
+    // A check given up while `who` still runs leaves no process behind.
+    unlink(go.c_str());
+    {
+        cQYRA_LOCAL_LOGIN_CHECK check;
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+    }
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)

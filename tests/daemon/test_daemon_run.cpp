@@ -1,5 +1,6 @@
 // The start command and the X authority script: argv exactly as built, the
 // quoting of the su line, hostile values, run results and the SIGINT rule.
+#include <algorithm>
 #include <csignal>
 #include <dlfcn.h>
 #include <cstring>
@@ -7,8 +8,9 @@
 #include "daemon_test_util.h"
 #include "qovixhostswd.h"
 #include "qovixhostswd_run.h"
-#include "qyra_child.h"
+#include "qyra_spawn.h"
 #include "qyra_log.h"
+#include "sim_client.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ std::vector<std::string> shell_words(const std::string &line)
 
 // While set, sleep(3) of this program only records its argument.
 std::vector<unsigned> *g_sleep_calls = nullptr;
+// While set too, each recorded sleep also notes how many lines this file had
+// then (the runs of a start script that counts them).
+std::vector<size_t> *g_sleep_runs = nullptr;
+std::string g_runs_file;
+
+size_t line_count(const std::string &path);
 
 } // namespace
 
@@ -63,6 +71,8 @@ extern "C" unsigned int sleep(unsigned int seconds)
 {
     if (g_sleep_calls) {
         g_sleep_calls->push_back(seconds);
+        if (g_sleep_runs)
+            g_sleep_runs->push_back(line_count(g_runs_file));
         return 0;
     }
     using sleep_fn = unsigned int (*)(unsigned int);
@@ -71,6 +81,12 @@ extern "C" unsigned int sleep(unsigned int seconds)
 }
 
 namespace {
+
+size_t line_count(const std::string &path)
+{
+    std::string text = file_read(path);
+    return (size_t)std::count(text.begin(), text.end(), '\n');
+}
 
 const char *const k_hostile[] = {
     "plain",
@@ -262,11 +278,21 @@ TEST_F(DaemonRun, XAuthorityValue)
     EXPECT_EQ(log.text().find("kkkkkkkk"), std::string::npos);
     EXPECT_EQ(log.text().find("TAIL"), std::string::npos);
 
+    // A line longer than any buffer with the key well past its start: the
+    // value is handed on whole.
+    std::string value = "/run/" + std::string(440, 'c') + "TAIL";
+    file_write(script, "#!/bin/sh\necho '" + std::string(588, '#') + " XAUTHORITY=" + value + "'\n",
+               0755);
+    get_xauthority(0, xauth, c);
+    EXPECT_EQ(std::string(xauth), value);
+    EXPECT_TRUE(log.has("XAUTHORITY cookie found, 449 characters"));
+    EXPECT_EQ(log.text().find("ccccccccc"), std::string::npos);
+
     // A script that cannot run keeps the value.
     unlink(script.c_str());
     get_xauthority(0, xauth, c);
     EXPECT_TRUE(log.has("Command failed."));
-    EXPECT_STREQ(xauth, "-x $(touch MARKER);`touch MARKER`' \"");
+    EXPECT_EQ(std::string(xauth), value);
 }
 
 // Peak resident memory of this process in kB since the last reset.
@@ -305,33 +331,58 @@ TEST_F(DaemonRun, HugeXAuthorityLineIsReadInBoundedPieces)
     EXPECT_LT(grown, 4096) << "peak resident memory grew by " << grown << " kB";
 }
 
-TEST(DaemonRead, BoundedLineRead)
+TEST(DaemonRead, XAuthorityLineRead)
 {
-    // A buffer of 8 bytes holds 7 characters; a longer line's rest is dropped
-    // and only counted.
+    // The head holds 999 characters; the value after the line's first '='
+    // 499, wherever it stands in the line. Longer parts are only counted.
+    const std::string k = "XAUTHORITY=";
+    const std::string v450(450, 'v'), v499(499, 'v'), v500(500, 'v');
+    const std::string p588(588, 'p'), p999(999, 'p'), p1200(1200, 'p');
     const struct {
-        const char *input;
-        std::vector<std::pair<std::string, size_t>> lines; // kept text, whole length
+        const char *name;
+        std::string input;
+        size_t head_len, len;
+        bool key, eq;
+        size_t value_len;
+        std::string value;
     } cases[] = {
-        {"", {}},
-        {"abc\n\nx", {{"abc", 3}, {"", 0}, {"x", 1}}},
-        {"1234567\n", {{"1234567", 7}}},
-        {"1234567", {{"1234567", 7}}},
-        {"12345678\nnext\n", {{"1234567", 8}, {"next", 4}}},
-        {"123456789012345678901234567890", {{"1234567", 30}}},
+        {"empty line", "\n", 0, 0, false, false, 0, ""},
+        {"plain", "abc\n", 3, 3, false, false, 0, ""},
+        {"no newline at the end", "abc", 3, 3, false, false, 0, ""},
+        {"head full", p999 + "\n", 999, 999, false, false, 0, ""},
+        {"head overflows", p999 + "qq\n", 999, 1001, false, false, 0, ""},
+        {"key and value", k + "/x\n", 13, 13, true, true, 2, "/x"},
+        {"first '=' decides", "A=b " + k + "/x\n", 17, 17, true, true, 15, "b " + k + "/x"},
+        {"'=' without the key", "A=b\n", 3, 3, false, true, 1, "b"},
+        {"key broken by a repeat", "XXAUTHORITY=1\n", 13, 13, true, true, 1, "1"},
+        {"value of 499", k + v499 + "\n", 510, 510, true, true, 499, v499},
+        {"value of 500", k + v500 + "\n", 511, 511, true, true, 500, ""},
+        // A key past the start of a line longer than the head: the value whole.
+        {"value crossing the head's end", p588 + k + v450 + "\n", 999, 1049, true, true, 450, v450},
+        {"key beyond the head", p1200 + k + "/far\n", 999, 1215, true, true, 4, "/far"},
     };
     for (const auto &t : cases) {
-        SCOPED_TRACE(t.input);
-        std::string text = t.input;
+        SCOPED_TRACE(t.name);
+        bool ended = t.input.back() == '\n';
+        std::string text = t.input + (ended ? "next\n" : "");
         FILE *in = fmemopen(text.data(), text.size(), "r");
         ASSERT_NE(in, nullptr);
-        char buf[8];
-        size_t len = 0;
-        std::vector<std::pair<std::string, size_t>> got;
-        while (bounded_line_read(in, buf, sizeof buf, &len))
-            got.emplace_back(buf, len);
+        sQYRA_HOSTSW_XAUTH_LINE line;
+        ASSERT_TRUE(xauth_line_read(in, &line));
+        EXPECT_EQ(strlen(line.head), t.head_len);
+        EXPECT_EQ(std::string(line.head), t.input.substr(0, t.head_len));
+        EXPECT_EQ(line.len, t.len);
+        EXPECT_EQ(line.key, t.key);
+        EXPECT_EQ(line.eq, t.eq);
+        EXPECT_EQ(line.value_len, t.value_len);
+        EXPECT_EQ(std::string(line.value), t.value);
+        // The rest of the stream is untouched: the next line, then the end.
+        if (ended) {
+            ASSERT_TRUE(xauth_line_read(in, &line));
+            EXPECT_STREQ(line.head, "next");
+        }
+        EXPECT_FALSE(xauth_line_read(in, &line));
         fclose(in);
-        EXPECT_EQ(got, t.lines);
     }
 }
 
@@ -372,6 +423,53 @@ TEST(DaemonLoop, UsersSuMayRunAs)
     EXPECT_TRUE(is_root_user("root"));
     EXPECT_FALSE(is_root_user("nobody"));
     EXPECT_FALSE(is_root_user("qovix_no_such_user"));
+}
+
+TEST_F(DaemonRun, NextPassComesOneSecondAfterTheAgentEnds)
+{
+    // Nobody logged in; the start script counts its runs and ends by SIGINT
+    // on its second, which ends the loop. The sleeps are recorded, with the
+    // runs the script had made by then.
+    cQOVIX_SIM sim;
+    const std::string saved_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (m_dir.path() + ":/usr/bin:/bin").c_str(), 1);
+    file_write(m_dir / "who", "#!/bin/sh\nexit 0\n", 0755);
+    file_write(m_dir / "qovix_xauthority", "#!/bin/sh\necho XAUTHORITY=/x\n", 0755);
+    g_runs_file = m_dir / "runs";
+    file_write(m_dir / "qovix_starthostsw",
+               "#!/bin/sh\necho \"$*\" >>'" + g_runs_file +
+                   "'\n[ $(wc -l <'" + g_runs_file + "') -lt 2 ] || kill -INT $$\n",
+               0755);
+    const std::string conf = m_dir / "qovixhostswd.conf";
+    file_write(conf, "DaemonLogLevel=0\nLogDirLocation=" + (m_dir / "logs") + "\nHostSWPath=" +
+                         m_dir.path() + "\nDaemonXAuthDelay=5\nHostSWRestartDelay=7\n");
+    sQYRA_HOSTSW_DAEMON_CONFIG_STRUCT config;
+    get_config(&config, conf.c_str());
+    char xauth[QYRA_HOSTSW_XAUTH_SIZE] = QYRA_HOSTSW_XAUTH_UNKNOWN;
+
+    std::vector<unsigned> calls;
+    std::vector<size_t> runs;
+    g_sleep_calls = &calls;
+    g_sleep_runs = &runs;
+    cLOG_CAPTURE log;
+    int rv;
+    {
+        cQYRA_QOVIX_LINK link;
+        rv = supervise(link, config, xauth, conf.c_str());
+    }
+    log.stop();
+    g_sleep_calls = nullptr;
+    g_sleep_runs = nullptr;
+    setenv("PATH", saved_path.c_str(), 1);
+
+    EXPECT_EQ(rv, 0);
+    EXPECT_EQ(line_count(g_runs_file), 2u);
+    // Each pass waits for the X authority value; between the first run's end
+    // and the second pass, one second.
+    EXPECT_EQ(calls, (std::vector<unsigned>{5, 1, 5}));
+    EXPECT_EQ(runs, (std::vector<size_t>{0, 1, 1}));
+    // The start delay the script was given is the restart delay, not a sleep.
+    EXPECT_NE(file_read(g_runs_file).find("-w 7\n"), std::string::npos) << file_read(g_runs_file);
 }
 
 TEST(DaemonLoop, SleepOfZeroOrLessSleepsNotAtAll)

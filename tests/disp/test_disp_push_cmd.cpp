@@ -49,6 +49,34 @@ TEST(QyraCmd, StdoutAndStderrShareOnePipeInOrder)
     EXPECT_EQ(r.lines, (std::vector<std::string>{"one", "two", "three", "last"}));
 }
 
+TEST(QyraCmd, StdoutAloneWithStderrApart)
+{
+    // More than a pipe's capacity on standard error before the first output
+    // line: both pipes are read, neither blocks the program.
+    std::vector<std::string> out, err;
+    int code = -99;
+    int rc = qyra_cmd_run_out(
+        {"/bin/sh", "-c",
+         "i=0; while [ $i -lt 20000 ]; do echo err$i >&2; i=$((i+1)); done; "
+         "echo one; echo 'Display' >&2; echo two; printf 'abcdefgh' >&2; exit 4"},
+        [&](const char *l) { out.emplace_back(l); }, [&](const char *l) { err.emplace_back(l); },
+        &code, 6);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(out, (std::vector<std::string>{"one", "two"}));
+    ASSERT_EQ(err.size(), 20002u);
+    EXPECT_EQ(err[19999], "err199");
+    EXPECT_EQ(err[20000], "Displa");
+    EXPECT_EQ(err[20001], "abcdef");
+
+    // Without a receiver the error lines are read and dropped.
+    out.clear();
+    EXPECT_EQ(qyra_cmd_run_out({"/bin/sh", "-c", "echo gone >&2; echo kept"},
+                               [&](const char *l) { out.emplace_back(l); }, nullptr, nullptr),
+              0);
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
+}
+
 TEST(QyraCmd, LongLinesAreCutAndTheirRestDropped)
 {
     // Lines of 5, 6, 7 and 12 bytes with a bound of 6; the last has no newline.

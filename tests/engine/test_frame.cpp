@@ -127,10 +127,15 @@ protected:
         return m_frame;
     }
 
-    // Runs the login and tray step; notes whether it closed the frame.
+    // Runs the login and tray step, then the timer's ticks until the login
+    // check has answered; notes whether they closed the frame.
     bool watch()
     {
         bool closed = m_frame->login_tray_watch();
+        wait_until([&] {
+            closed = closed || m_frame->login_watch_take();
+            return closed || !m_frame->m_login_check.running();
+        });
         if (closed)
             m_closed = true;
         return closed;
@@ -294,6 +299,10 @@ TEST_F(FrameTest, TopoPushTypeProbes)
         "#!/bin/sh\necho \"$@\" >" + argv_file +
         "\necho 'Attribute stuff'\necho '    [0] host:0[dpy:0] (DFP-0) (connected, enabled) Display'\n";
     const std::string nv_none = "#!/bin/sh\necho 'ERROR: NV-CONTROL extension absent'\n";
+    // An X server without the extension: the error names the display, on
+    // standard error, which is no answer.
+    const std::string nv_no_ext =
+        "#!/bin/sh\necho 'ERROR: NV-CONTROL extension not found on this Display.' >&2\nexit 1\n";
     const std::string log_nvidia =
         "[    20.1] (II) Loading extension GLX\n[    20.2] (II) NVIDIA(0): driver 470\n";
     const std::string log_plain = "[    20.1] (II) Loading extension GLX\n";
@@ -306,6 +315,7 @@ TEST_F(FrameTest, TopoPushTypeProbes)
         {-1, nullptr, nullptr, 0x16},     {-1, &log_plain, nullptr, 0x16},
         {-1, &log_nvidia, &nv_lists, 0x5A}, {-1, &log_nvidia, nullptr, 0x1A},
         {-1, &log_plain, &nv_lists, 0x56}, {-1, &log_plain, &nv_none, 0x16},
+        {-1, &log_plain, &nv_no_ext, 0x16}, {2, &log_nvidia, &nv_no_ext, 0x02},
         {1, &log_nvidia, &nv_lists, 0x41}, {2, &log_nvidia, nullptr, 0x02},
     };
     for (auto &c : cases) {
