@@ -116,6 +116,12 @@ struct sFALLBACK_CASE {
     void (cQYRA_CFG::*get)(const char *, int *) = &cQYRA_CFG::get_lcur_fade_setting;
 };
 
+// A case shows as its name in the test's output.
+void PrintTo(const sFALLBACK_CASE &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CfgFallback : public CfgStore, public ::testing::WithParamInterface<sFALLBACK_CASE> {};
 
 TEST_P(CfgFallback, StoredValueCountsAsMissing)

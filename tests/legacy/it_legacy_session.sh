@@ -60,7 +60,9 @@ qx_check_eq "sent in the same step" "$(sed -n "$((mark + 1)),\$p" "$AGENT_LOG" |
 qx_check "one more topology at the card" test "$(sim_count 0x7841)" -gt "$sends"
 
 # ---- a software client's new layout id: read again and sent once
-qx_check "the check state again" wait_state QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE 90
+# Each heartbeat in the check state logs that state: one after the send.
+mark=$(log_mark)
+qx_check "the check state again" wait_since "$mark" "start state = QYRA_AGENT_GUI_CHECK_TOPO_CHANGE_STATE" 90
 mark=$(log_mark)
 qx_simctl set async_topo id=7 >/dev/null
 qx_check "the new id is seen" wait_since "$mark" "soft client sent async topo (async_id=7, last=0)" 30
