@@ -3,7 +3,7 @@
 # in-process (Xvfb, simulated card), and the real agent on Xvfb and on Xorg
 # with the dummy driver.
 add_executable(engine_cursor_unit_tests test_cursor_img.cpp)
-target_link_libraries(engine_cursor_unit_tests PRIVATE qovix_agent_cursor_img GTest::gtest_main)
+target_link_libraries(engine_cursor_unit_tests PRIVATE qovix_agent_cursor_img qovix_gtest_main)
 qovix_discover_gtests(engine_cursor_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
 

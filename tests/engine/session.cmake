@@ -2,7 +2,7 @@
 # and the scenarios of a whole session with the real agent, the simulated card
 # and Xorg with the dummy driver in private namespaces.
 add_executable(engine_session_unit_tests test_session_topo.cpp)
-target_link_libraries(engine_session_unit_tests PRIVATE qovix_agent_topo GTest::gtest_main)
+target_link_libraries(engine_session_unit_tests PRIVATE qovix_agent_topo qovix_gtest_main)
 qovix_discover_gtests(engine_session_unit_tests
   PROPERTIES LABELS "engine" TIMEOUT 30)
 

@@ -4,7 +4,7 @@
 add_executable(gui_pages_text_tests test_pages_text.cpp
   ${PROJECT_SOURCE_DIR}/agent/gui/qovix_agent_gui_prop_value_text.cpp)
 target_include_directories(gui_pages_text_tests PRIVATE ${PROJECT_SOURCE_DIR}/agent/gui)
-target_link_libraries(gui_pages_text_tests PRIVATE qyra_link qovix_wx GTest::gtest_main)
+target_link_libraries(gui_pages_text_tests PRIVATE qyra_link qovix_wx qovix_gtest_main)
 qovix_discover_gtests(gui_pages_text_tests PROPERTIES LABELS "gui")
 
 # Two builds of the date source with different SOURCE_DATE_EPOCH differ, and
