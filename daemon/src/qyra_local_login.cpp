@@ -197,18 +197,11 @@ int cQYRA_LOCAL_LOGIN_CHECK::result_take(char user[QYRA_USER_NAME_SIZE], bool wa
         close(m_fd);
         m_fd = -1;
     }
+    // After a deciding line `who` is waited for: its closed output ends it soon.
     int status = 0;
-    int rv = 0;
-    if (m_decided >= 0) {
-        rv = qyra_spawn_wait(m_pid, &status);
-    } else {
-        pid_t got;
-        while ((got = waitpid(m_pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
-        }
-        if (got == 0)
-            return QYRA_LOGIN_CHECK_PENDING; // the output ended; the exit comes soon
-        rv = got < 0 ? -errno : 0;
-    }
+    int rv = qyra_spawn_wait(m_pid, &status, wait || m_decided >= 0);
+    if (rv == QYRA_SPAWN_RUNNING)
+        return QYRA_LOGIN_CHECK_PENDING; // the output ended; the exit comes soon
     m_pid = -1;
     // The child may have been reaped already when SIGCHLD is ignored.
     if (rv != 0 && rv != -ECHILD)

@@ -116,13 +116,16 @@ int qyra_spawn_start(char *const argv[], sQYRA_SPAWN *spawn)
     return 0;
 }
 
-int qyra_spawn_wait(pid_t pid, int *status)
+int qyra_spawn_wait(pid_t pid, int *status, bool block)
 {
     int st = 0;
-    while (waitpid(pid, &st, 0) < 0) {
+    pid_t got;
+    while ((got = waitpid(pid, &st, block ? 0 : WNOHANG)) < 0) {
         if (errno != EINTR)
             return -errno;
     }
+    if (got == 0)
+        return QYRA_SPAWN_RUNNING;
     if (status)
         *status = st;
     return 0;

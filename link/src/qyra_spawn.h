@@ -34,9 +34,13 @@ struct sQYRA_SPAWN {
 // running then.
 int qyra_spawn_start(char *const argv[], sQYRA_SPAWN *spawn);
 
-// Waits for the child. Returns 0 with its wait status, or -errno (-ECHILD when
+// qyra_spawn_wait's answer, without block, for a child still running.
+constexpr int QYRA_SPAWN_RUNNING = 1;
+
+// Waits for the child (without block: only looks whether it has ended).
+// Returns 0 with its wait status, QYRA_SPAWN_RUNNING, or -errno (-ECHILD when
 // it was already reaped elsewhere).
-int qyra_spawn_wait(pid_t pid, int *status);
+int qyra_spawn_wait(pid_t pid, int *status, bool block = true);
 
 // The daemon's form: argv[0] searched on PATH, file-mode mask 022, standard
 // input and error the caller's. With out_fd, the child's standard output is a
