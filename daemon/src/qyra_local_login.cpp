@@ -5,7 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
+#include <ctime>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +80,13 @@ bool terminal_line_parse(const char *line, char *user)
 
 const char k_func[] = "is_user_logged_in_locally";
 
+long long now_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
 void who_failed_log()
 {
     qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func,
@@ -106,19 +113,29 @@ int who_line_check(const char *line, char user[QYRA_USER_NAME_SIZE])
 
 cQYRA_LOCAL_LOGIN_CHECK::~cQYRA_LOCAL_LOGIN_CHECK()
 {
-    // Nobody wants the answer of an abandoned `who` any more.
+    // Nobody wants the answer of an abandoned `who` any more; its owner is
+    // ending, so it is not waited for.
     if (m_fd >= 0)
         close(m_fd);
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
-        qyra_spawn_wait(m_pid, nullptr);
+        qyra_spawn_wait(m_pid, nullptr, false);
     }
 }
 
 int cQYRA_LOCAL_LOGIN_CHECK::start()
 {
-    if (running())
+    if (m_pending)
         return 0;
+    // Never two `who` at once: the previous one is reaped first, or killed
+    // once it has overstayed the time-out.
+    if (m_pid > 0 && !child_reap(false) && expired() && !m_killed) {
+        kill(m_pid, SIGKILL);
+        m_killed = true;
+        child_reap(false);
+    }
+    if (m_pid > 0)
+        return 1;
     // No shell: a `who` that cannot be run is an unknown state, not an empty
     // list (which would read as nobody logged in).
     char who[] = "who";
@@ -127,6 +144,7 @@ int cQYRA_LOCAL_LOGIN_CHECK::start()
     sQYRA_SPAWN child;
     child.path_search = true;
     child.out_pipe = true;
+    child.out_nonblock = true; // the caller asks again until `who` has told
     int rv = qyra_spawn_start(argv, &child);
     if (rv != 0) {
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "popen() failed, code=%d (%s)", -rv,
@@ -134,10 +152,11 @@ int cQYRA_LOCAL_LOGIN_CHECK::start()
         who_failed_log();
         return -1;
     }
-    // Read without waiting: the caller asks again until `who` has told.
-    fcntl(child.out_fd, F_SETFL, O_NONBLOCK);
     m_pid = child.pid;
     m_fd = child.out_fd;
+    m_pending = true;
+    m_killed = false;
+    m_started_ms = now_ms();
     m_piece_len = 0;
     m_decided = -1;
     return 0;
@@ -188,36 +207,82 @@ int cQYRA_LOCAL_LOGIN_CHECK::output_read(char *user, bool wait)
 
 int cQYRA_LOCAL_LOGIN_CHECK::result_take(char user[QYRA_USER_NAME_SIZE], bool wait)
 {
+    if (!m_pending) {
+        // Only the check's own `who` is ever reaped here.
+        child_reap(false);
+        return -1;
+    }
     if (m_fd >= 0) {
         int read_rv = output_read(user, wait);
         if (read_rv == 0)
-            return QYRA_LOGIN_CHECK_PENDING;
+            return expired() ? abandon() : QYRA_LOGIN_CHECK_PENDING;
         // Closed before the wait: `who` may still be writing after the
         // deciding line and end by SIGPIPE.
         close(m_fd);
         m_fd = -1;
     }
-    // After a deciding line `who` is waited for: its closed output ends it soon.
-    int status = 0;
-    int rv = qyra_spawn_wait(m_pid, &status, wait || m_decided >= 0);
+    // The first deciding line is the answer at once: `who` is reaped when it
+    // has ended. Without one, its exit status tells.
+    if (!child_reap(wait) && m_decided < 0)
+        return expired() ? abandon() : QYRA_LOGIN_CHECK_PENDING;
+    return result_give(user);
+}
+
+// Reaps `who` if it has ended (with block, once it has). True once it is gone.
+bool cQYRA_LOCAL_LOGIN_CHECK::child_reap(bool block)
+{
+    if (m_pid <= 0)
+        return true;
+    int rv = qyra_spawn_wait(m_pid, &m_status, block);
     if (rv == QYRA_SPAWN_RUNNING)
-        return QYRA_LOGIN_CHECK_PENDING; // the output ended; the exit comes soon
+        return false;
     m_pid = -1;
+    m_wait_rv = rv;
     // The child may have been reaped already when SIGCHLD is ignored.
     if (rv != 0 && rv != -ECHILD)
         qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "pclose() failed, code=%d (%s)", -rv,
                        strerror(-rv));
+    return true;
+}
+
+bool cQYRA_LOCAL_LOGIN_CHECK::expired() const
+{
+    return now_ms() - m_started_ms >= m_timeout_ms;
+}
+
+int cQYRA_LOCAL_LOGIN_CHECK::result_give(char *user)
+{
+    m_pending = false;
     // The first deciding line stands, whatever `who` does after it. A `who`
     // that failed without naming anyone has not told us that nobody is
     // logged in.
     int result = m_decided;
     if (m_decided < 0)
-        result = rv == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) ? -1 : 0;
+        result = m_wait_rv == 0 && !(WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0) ? -1 : 0;
     if (result == 0)
         user[0] = '\0'; // the login screen's "(unknown)" is nobody's name
     if (result < 0)
         who_failed_log();
     return result;
+}
+
+// A `who` that has not told within the time-out: killed (reaped now or on a
+// later call) and counted as one that could not tell.
+int cQYRA_LOCAL_LOGIN_CHECK::abandon()
+{
+    qyra_log_write(QYRA_LOG_LEVEL_ERROR, k_func, "'who -u' has not answered in %d ms, stopped",
+                   m_timeout_ms);
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        m_killed = true;
+        child_reap(false);
+    }
+    m_pending = false;
+    who_failed_log();
+    return -1;
 }
 
 int is_user_logged_in_locally(char user[QYRA_USER_NAME_SIZE])

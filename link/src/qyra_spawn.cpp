@@ -97,6 +97,10 @@ int qyra_spawn_start(char *const argv[], sQYRA_SPAWN *spawn)
     int rv = 0;
     if (spawn->out_pipe && pipe2(out, O_CLOEXEC) != 0)
         rv = errno;
+    // Only the caller's end: the child writes to a pipe that blocks.
+    if (rv == 0 && spawn->out_pipe && spawn->out_nonblock &&
+        fcntl(out[0], F_SETFL, O_NONBLOCK) != 0)
+        rv = errno;
     if (rv == 0 && spawn->err == QYRA_SPAWN_ERR_PIPE && pipe2(err, O_CLOEXEC) != 0)
         rv = errno;
     pid_t pid = -1;

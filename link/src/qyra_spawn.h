@@ -20,6 +20,7 @@ struct sQYRA_SPAWN {
     bool path_search = false; // argv[0] without a slash is looked up on PATH
     bool stdin_null = false;  // standard input from /dev/null, else the caller's
     bool out_pipe = false;    // standard output into a pipe, else the caller's
+    bool out_nonblock = false; // the output pipe's reading end does not block
     eQYRA_SPAWN_ERR err = QYRA_SPAWN_ERR_INHERIT;
     int umask_value = -1;     // the child's file-mode creation mask; -1: the caller's
 

@@ -1,7 +1,10 @@
 // Local login detection from `who -u`, with a stand-in `who` found on PATH,
 // and the child set-up every command of the daemon runs with.
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include "daemon_test_util.h"
@@ -11,6 +14,60 @@
 #include "qyra_log.h"
 
 namespace {
+// Counts the waits that block, while a test asks for it.
+std::atomic<bool> g_blocking_waits_watch{false};
+std::atomic<int> g_blocking_waits{0};
+} // namespace
+
+// Every waitpid of this program passes here, so that a test can tell whether
+// a caller that must never block waited for a child.
+extern "C" pid_t waitpid(pid_t pid, int *status, int options)
+{
+    if (g_blocking_waits_watch && !(options & WNOHANG))
+        g_blocking_waits++;
+    return (pid_t)syscall(SYS_wait4, pid, status, options, nullptr);
+}
+
+namespace {
+
+// The state letter of /proc/PID/stat ('Z' for a child not reaped yet), or 0
+// when the process is gone.
+char proc_state(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? 0 : text[paren + 2];
+}
+
+// Asks until the check has answered, at most about 10 s.
+int result_await(cQYRA_LOCAL_LOGIN_CHECK &check, char *user)
+{
+    int result = QYRA_LOGIN_CHECK_PENDING;
+    for (int i = 0; i < 1000 && result == QYRA_LOGIN_CHECK_PENDING; i++) {
+        usleep(10000);
+        result = check.result_take(user, false);
+    }
+    return result;
+}
+
+// Starts a check until one starts (the previous `who` gone), at most about 10 s.
+int start_await(cQYRA_LOCAL_LOGIN_CHECK &check)
+{
+    int rv = check.start();
+    for (int i = 0; i < 1000 && rv == 1; i++) {
+        usleep(10000);
+        rv = check.start();
+    }
+    return rv;
+}
+
+// Reaps every child the tests left behind on purpose.
+void children_reap()
+{
+    while (waitpid(-1, nullptr, 0) > 0) {
+    }
+}
 
 class DaemonLocalLogin : public ::testing::Test {
 protected:
@@ -22,6 +79,15 @@ protected:
         qyra_log_init('d', QYRA_LOG_LEVEL_DEBUG);
     }
     void TearDown() override { setenv("PATH", m_saved_path.c_str(), 1); }
+
+    // A `who` that notes its pid in who.pid and then runs the script's body
+    // in its own process (exec keeps the pid).
+    void who_script_set(const std::string &body)
+    {
+        file_write(m_dir / "who", "#!/bin/sh\necho $$ >'" + (m_dir / "who.pid") + "'\n" + body,
+                   0755);
+    }
+    pid_t who_pid() { return (pid_t)atoi(file_read(m_dir / "who.pid").c_str()); }
 
     // A `who` that prints the text (and ignores its arguments).
     void who_set(const std::string &text)
@@ -156,10 +222,8 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
 {
     // `who` answers once the file GO exists: until then the check is pending.
     const std::string go = m_dir / "GO";
-    file_write(m_dir / "who",
-               "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.02; done\n"
-               "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n",
-               0755);
+    who_script_set("while [ ! -e '" + go + "' ]; do sleep 0.02; done\n"
+                   "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n");
     char user[QYRA_USER_NAME_SIZE] = "";
     {
         cQYRA_LOCAL_LOGIN_CHECK check;
@@ -169,24 +233,133 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
         EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
         EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
         file_write(go, "");
-        int result = QYRA_LOGIN_CHECK_PENDING;
-        for (int i = 0; i < 1000 && result == QYRA_LOGIN_CHECK_PENDING; i++) {
-            usleep(10000);
-            result = check.result_take(user, false);
-        }
-        EXPECT_EQ(result, 1);
+        EXPECT_EQ(result_await(check, user), 1);
         EXPECT_STREQ(user, "tester");
         EXPECT_FALSE(check.running());
     }
-    // A check given up while `who` still runs leaves no process behind.
+    children_reap();
+    // A check given up while `who` still runs leaves it killed, for the
+    // owner's end to reap.
     unlink(go.c_str());
+    unlink((m_dir / "who.pid").c_str());
+    pid_t waiting = 0;
     {
         cQYRA_LOCAL_LOGIN_CHECK check;
         ASSERT_EQ(check.start(), 0);
         EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
+        for (int i = 0; i < 1000 && waiting <= 0; i++) {
+            usleep(10000);
+            waiting = file_exists(m_dir / "who.pid") ? who_pid() : 0;
+        }
     }
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    int status = 0;
+    ASSERT_GT(waiting, 0);
+    EXPECT_EQ(waitpid(waiting, &status, 0), waiting);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "nothing else left";
+}
+
+// Without wait the deciding line is the answer at once: a `who` that lingers
+// after it is neither waited for nor joined by a second one, and is reaped
+// later, or killed once past the time-out; the destructor does not wait.
+TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
+{
+    who_script_set("echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n"
+                   "exec sleep 20\n");
+    char user[QYRA_USER_NAME_SIZE] = "";
+    g_blocking_waits = 0;
+    g_blocking_waits_watch = true;
+    pid_t first;
+    {
+        cQYRA_LOCAL_LOGIN_CHECK check(60000);
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_EQ(result_await(check, user), 1);
+        EXPECT_STREQ(user, "tester");
+        EXPECT_FALSE(check.running());
+        first = who_pid();
+        EXPECT_EQ(proc_state(first), 'S') << "who still lingers after the answer";
+        EXPECT_EQ(check.start(), 1) << "never two who at once";
+        EXPECT_EQ(check.result_take(user, false), -1) << "no check running";
+    }
+    EXPECT_EQ(g_blocking_waits, 0);
+    g_blocking_waits_watch = false;
+    int status = 0;
+    EXPECT_EQ(waitpid(first, &status, 0), first) << "left to be reaped by its owner's end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    // Past the time-out the lingering `who` is killed and reaped, and the
+    // next check starts.
+    {
+        cQYRA_LOCAL_LOGIN_CHECK check(300);
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_EQ(result_await(check, user), 1);
+        first = who_pid();
+        EXPECT_EQ(start_await(check), 0);
+        EXPECT_EQ(proc_state(first), 0) << "the first who is reaped";
+        EXPECT_EQ(result_await(check, user), 1);
+    }
+    children_reap();
+}
+
+// A `who` that never tells is given up after the time-out: killed, reaped, an
+// unknown state logged, and the next check starts.
+TEST_F(DaemonLocalLogin, CheckGivesUpAWhoThatHangs)
+{
+    who_script_set("exec sleep 20\n");
+    char user[QYRA_USER_NAME_SIZE] = "before";
+    cQYRA_LOCAL_LOGIN_CHECK check(300);
+    {
+        cLOG_CAPTURE log;
+        ASSERT_EQ(check.start(), 0);
+        EXPECT_EQ(result_await(check, user), -1);
+        EXPECT_STREQ(user, "before");
+        EXPECT_FALSE(check.running());
+        EXPECT_TRUE(log.has("'who -u' has not answered in 300 ms, stopped"));
+        EXPECT_TRUE(log.has("Unable to determine whether user logged in locally!"));
+    }
+    pid_t hung = who_pid();
+    who_set("(unknown) :0          2026-01-01 10:00   ?          1111 (:0)\n");
+    EXPECT_EQ(start_await(check), 0);
+    EXPECT_EQ(proc_state(hung), 0) << "the hung who is reaped";
+    EXPECT_EQ(result_await(check, user), 0);
+}
+
+// With no check running, nothing is reaped: another child of the caller (the
+// lock utility, say) stays its owner's to wait for.
+TEST_F(DaemonLocalLogin, CheckReapsOnlyItsOwnWho)
+{
+    char tru[] = "/bin/true";
+    char *const argv[] = {tru, nullptr};
+    pid_t other = -1;
+    ASSERT_EQ(qyra_spawn(argv, &other, nullptr), 0);
+    for (int i = 0; i < 1000 && proc_state(other) != 'Z'; i++)
+        usleep(10000);
+    ASSERT_EQ(proc_state(other), 'Z');
+    char user[QYRA_USER_NAME_SIZE] = "";
+    cQYRA_LOCAL_LOGIN_CHECK check;
+    EXPECT_EQ(check.result_take(user, false), -1);
+    EXPECT_EQ(qyra_spawn_wait(other, nullptr), 0);
+}
+
+// The login check reads without blocking: only its own end of the pipe is
+// non-blocking, the child writes to one that blocks.
+TEST_F(DaemonLocalLogin, NonBlockingOutputIsTheReadersEndOnly)
+{
+    char sh[] = "/bin/sh";
+    char opt[] = "-c";
+    char script[] = "grep '^flags' /proc/self/fdinfo/1";
+    char *const argv[] = {sh, opt, script, nullptr};
+    sQYRA_SPAWN child;
+    child.out_pipe = true;
+    child.out_nonblock = true;
+    ASSERT_EQ(qyra_spawn_start(argv, &child), 0);
+    EXPECT_NE(fcntl(child.out_fd, F_GETFL) & O_NONBLOCK, 0);
+    // Waited for first: its output is all in the pipe then.
+    EXPECT_EQ(qyra_spawn_wait(child.pid, nullptr), 0);
+    std::string out = fd_read_all(child.out_fd);
+    // The octal flags of the child's standard output: O_NONBLOCK is 04000.
+    unsigned long flags = strtoul(out.c_str() + out.find_first_of("0123456789"), nullptr, 8);
+    EXPECT_EQ(flags & 04000, 0u) << out;
 }
 
 TEST_F(DaemonLocalLogin, ChildrenStartWithDefaultsWhateverTheDaemonRunsWith)

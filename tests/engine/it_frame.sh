@@ -10,15 +10,27 @@ host_if_add
 qx_simctl set kmp qovix_kmp_1_supported=1 >/dev/null
 qx_simctl session connect ip=192.0.2.77 mac=$CLIENT_MAC >/dev/null
 
-# `who` answers as QX_WORK/who.mode says: user, nobody or fail.
+# `who` answers as QX_WORK/who.mode says: user, nobody or fail; linger names
+# the user and stays 8 s; hang_once hangs the first time and then shows the
+# login screen. Each run notes "+" at its start and "-" at its end in who.runs.
 echo user >"$QX_WORK/who.mode"
 cat >"$QX_WORK/stub-who" <<EOF
 #!/bin/sh
+runs="$QX_WORK/who.runs"
+echo + >>"\$runs"
 case "\$(cat "$QX_WORK/who.mode")" in
 user) echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)' ;;
 nobody) ;;
-*) exit 1 ;;
+linger) echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'; sleep 8 ;;
+hang_once)
+    if [ ! -e "$QX_WORK/who.hung" ]; then
+        : >"$QX_WORK/who.hung"
+        exec sleep 1000
+    fi
+    echo '(unknown) :0           2026-01-01 10:00   ?          1111 (:0)' ;;
+*) echo - >>"\$runs"; exit 1 ;;
 esac
+echo - >>"\$runs"
 EOF
 qx_bind_stub /usr/bin/who "$QX_WORK/stub-who"
 
@@ -138,6 +150,69 @@ echo nobody >"$QX_WORK/who.mode"
 qx_check "the user logs out: the agent ends" qx_wait_gone "$AGENT_PID" 10
 qx_check_file_has "... saying why" "$log" "Login state changed, closing agent"
 qx_check "... its lock file is gone" test ! -e "$LOCK_FILE"
+rm -f "$LOCK_FILE"
+echo user >"$QX_WORK/who.mode"
+
+# card_requests SECONDS: how many requests the card gets in that time.
+card_requests() {
+    qx_simctl log clear >/dev/null
+    sleep "$1"
+    qx_simctl log | grep -c '^pid='
+}
+
+# The most `who` running at once, from who.runs.
+who_most_at_once() {
+    awk '$1 == "+" {n++} $1 == "-" {n--} n > m {m = n} END {print m + 0}' "$QX_WORK/who.runs"
+}
+
+# The agent's children not reaped yet, one pid a line.
+agent_zombies() {
+    local stat
+    for stat in /proc/[0-9]*/stat; do
+        awk -v p="$AGENT_PID" '{sub(/.*\) /, ""); if ($1 == "Z" && $2 == p) print FILENAME}' \
+            "$stat" 2>/dev/null
+    done | sort
+}
+
+# ---- a `who` that lingers after its line holds nothing up
+frame_start linger
+qx_wait_for "a first heartbeat" 10 heartbeat_lines
+sleep 4 # past the session's start, whose requests are many
+usual=$(card_requests 10)
+echo linger >"$QX_WORK/who.mode"
+: >"$QX_WORK/who.runs"
+sleep 1
+before=$(heartbeat_lines | wc -l)
+lingering=$(card_requests 10)
+beats=$(($(heartbeat_lines | wc -l) - before))
+qx_check "who lingering: a heartbeat a second goes on (got $beats in 10 s)" test "$beats" -ge 8
+qx_check "... and the card gets its usual requests ($lingering in 10 s, usually $usual)" \
+    test "$((lingering * 3))" -ge "$((usual * 2))"
+qx_check "... never two who at once" test "$(who_most_at_once)" = 1
+qx_check "... the agent stays" kill -0 "$AGENT_PID"
+frame_stop
+echo user >"$QX_WORK/who.mode"
+
+# ---- a quick `who` on every heartbeat leaves no child unreaped
+frame_start quick
+: >"$QX_WORK/who.runs"
+sleep 5
+first_zombies=$(agent_zombies)
+sleep 2
+lasting=$(comm -12 <(echo "$first_zombies") <(agent_zombies) | grep -c . || true)
+qx_check "quick who: one a heartbeat ($(grep -c '^+' "$QX_WORK/who.runs") in 7 s)" \
+    test "$(grep -c '^+' "$QX_WORK/who.runs")" -ge 5
+qx_check "... none left unreaped (lasting: $lasting)" test "$lasting" = 0
+frame_stop
+
+# ---- a `who` that hangs is given up; the logout after it is still seen
+frame_start hang
+rm -f "$QX_WORK/who.hung"
+echo hang_once >"$QX_WORK/who.mode"
+qx_check "who hanging once, then the login screen: the agent ends within about 15 s" \
+    qx_wait_gone "$AGENT_PID" 18
+qx_check_file_has "... the hung who given up" "$log" "'who -u' has not answered in 10000 ms, stopped"
+qx_check_file_has "... saying why it ends" "$log" "Login state changed, closing agent"
 rm -f "$LOCK_FILE"
 echo user >"$QX_WORK/who.mode"
 

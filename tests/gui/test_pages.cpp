@@ -339,8 +339,9 @@ TEST_F(PagesTest, NetLinkSpeedAndDuplex)
     }
 }
 
-// Every row after a good read; IPv4 flags 0 give "IPv6" and "False" with
-// the addresses still shown; Refresh reads the card again.
+// Every row after a good read; the protocol and DHCP rows follow their own
+// bits of the IPv4 flags, with the addresses still shown; Refresh reads the
+// card again.
 TEST_F(PagesTest, NetRowsAndRefresh)
 {
     net_card_set(m_sim);
@@ -359,12 +360,19 @@ TEST_F(PagesTest, NetRowsAndRefresh)
         EXPECT_EQ(s.text, row(grid, s.name)) << s.name;
     EXPECT_FALSE(net()->m_help_btn->IsShown());
 
-    m_sim.cmd("set ipv4 flags=0 ip=192.0.2.8");
-    click(net()->m_refresh_btn);
-    EXPECT_EQ("IPv6", row(grid, "gen_prot"));
-    EXPECT_EQ("False", row(grid, "ipv4_dhcp_en"));
-    EXPECT_EQ("192.0.2.8", row(grid, "ipv4_ip"));
-    EXPECT_EQ("255.255.255.0", row(grid, "ipv4_mask"));
+    // Bit 0 of the IPv4 flags is the protocol, bit 1 DHCP.
+    const struct {
+        int flags;
+        const char *prot, *dhcp;
+    } bits[] = {{0, "IPv6", "False"}, {1, "IPv4", "False"}, {2, "IPv6", "True"}};
+    for (const auto &b : bits) {
+        m_sim.cmd("set ipv4 flags=" + std::to_string(b.flags) + " ip=192.0.2.8");
+        click(net()->m_refresh_btn);
+        EXPECT_EQ(b.prot, row(grid, "gen_prot")) << "flags " << b.flags;
+        EXPECT_EQ(b.dhcp, row(grid, "ipv4_dhcp_en")) << "flags " << b.flags;
+        EXPECT_EQ("192.0.2.8", row(grid, "ipv4_ip"));
+        EXPECT_EQ("255.255.255.0", row(grid, "ipv4_mask"));
+    }
 }
 
 // Only the IPv4 read failing: only its rows "Unavailable", the help shown
