@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -46,10 +47,18 @@ bool wait_ready(int fd)
         int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
                        .count();
         pollfd p = {fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, left) <= 0)
+        if (left <= 0)
+            return false;
+        // A test program's other children end meanwhile (SIGCHLD).
+        int rv = poll(&p, 1, left);
+        if (rv < 0 && errno == EINTR)
+            continue;
+        if (rv <= 0)
             return false;
         char buf[256];
         ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         got.append(buf, (size_t)n);

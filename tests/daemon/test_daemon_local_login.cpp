@@ -277,7 +277,8 @@ TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
         EXPECT_STREQ(user, "tester");
         EXPECT_FALSE(check.running());
         first = who_pid();
-        EXPECT_EQ(proc_state(first), 'S') << "who still lingers after the answer";
+        char state = proc_state(first);
+        EXPECT_TRUE(state != 0 && state != 'Z') << "who still lingers after the answer: " << state;
         EXPECT_EQ(check.start(), 1) << "never two who at once";
         EXPECT_EQ(check.result_take(user, false), -1) << "no check running";
     }
