@@ -117,10 +117,7 @@ cQYRA_LOCAL_LOGIN_CHECK::~cQYRA_LOCAL_LOGIN_CHECK()
     // ending, so it is not waited for.
     if (m_fd >= 0)
         close(m_fd);
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        qyra_spawn_wait(m_pid, nullptr, false);
-    }
+    child_stop();
 }
 
 int cQYRA_LOCAL_LOGIN_CHECK::start()
@@ -129,11 +126,8 @@ int cQYRA_LOCAL_LOGIN_CHECK::start()
         return 0;
     // Never two `who` at once: the previous one is reaped first, or killed
     // once it has overstayed the time-out.
-    if (m_pid > 0 && !child_reap(false) && expired() && !m_killed) {
-        kill(m_pid, SIGKILL);
-        m_killed = true;
-        child_reap(false);
-    }
+    if (!child_reap(false) && expired())
+        child_stop();
     if (m_pid > 0)
         return 1;
     // No shell: a `who` that cannot be run is an unknown state, not an empty
@@ -155,7 +149,6 @@ int cQYRA_LOCAL_LOGIN_CHECK::start()
     m_pid = child.pid;
     m_fd = child.out_fd;
     m_pending = true;
-    m_killed = false;
     m_started_ms = now_ms();
     m_piece_len = 0;
     m_decided = -1;
@@ -245,6 +238,15 @@ bool cQYRA_LOCAL_LOGIN_CHECK::child_reap(bool block)
     return true;
 }
 
+// Kills `who` and reaps it if it has already ended; a later call reaps it
+// otherwise.
+void cQYRA_LOCAL_LOGIN_CHECK::child_stop()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGKILL);
+    child_reap(false);
+}
+
 bool cQYRA_LOCAL_LOGIN_CHECK::expired() const
 {
     return now_ms() - m_started_ms >= m_timeout_ms;
@@ -275,11 +277,7 @@ int cQYRA_LOCAL_LOGIN_CHECK::abandon()
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        m_killed = true;
-        child_reap(false);
-    }
+    child_stop();
     m_pending = false;
     who_failed_log();
     return -1;

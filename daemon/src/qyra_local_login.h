@@ -58,6 +58,7 @@ private:
     bool piece_end(char *user);
     int output_read(char *user, bool wait);
     bool child_reap(bool block);
+    void child_stop();
     bool expired() const;
     int result_give(char *user);
     int abandon();
@@ -66,7 +67,6 @@ private:
     pid_t m_pid = -1;          // `who` until it is reaped
     int m_fd = -1;             // its output, not blocking; -1 once read to its end
     bool m_pending = false;    // started and its result not given yet
-    bool m_killed = false;     // SIGKILL sent to m_pid
     int m_wait_rv = 0;         // qyra_spawn_wait's answer when `who` was reaped
     int m_status = 0;          // and its wait status
     long long m_started_ms = 0; // when `who` was started (monotonic clock)
