@@ -1,6 +1,7 @@
 // Local login detection from `who -u`, with a stand-in `who` found on PATH,
 // and the child set-up every command of the daemon runs with.
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -40,6 +41,12 @@ char proc_state(pid_t pid)
     return paren == std::string::npos || paren + 2 >= text.size() ? 0 : text[paren + 2];
 }
 
+// A shell loop that ends once the file exists.
+std::string until_exists(const std::string &path)
+{
+    return "while [ ! -e '" + path + "' ]; do sleep 0.02; done\n";
+}
+
 // Asks until the check has answered, at most about 10 s.
 int result_await(cQYRA_LOCAL_LOGIN_CHECK &check, char *user)
 {
@@ -69,6 +76,23 @@ void children_reap()
     }
 }
 
+// A `who` that a check's destructor ended: killed, and either reaped by the
+// destructor already (gone) or left for its owner, who then finds it ended by
+// SIGKILL. Whichever it is depends on how quickly the child died.
+void expect_who_killed(pid_t pid)
+{
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    pid_t got = waitpid(pid, &status, 0);
+    if (got == -1 && errno == ECHILD) {
+        EXPECT_EQ(proc_state(pid), 0) << "reaped by the destructor, so gone";
+        return;
+    }
+    ASSERT_EQ(got, pid) << strerror(errno);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "who ended by itself, status " << status;
+}
+
 class DaemonLocalLogin : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,7 +102,13 @@ protected:
         setenv("PATH", (m_dir.path() + ":/usr/bin:/bin").c_str(), 1);
         qyra_log_init('d', QYRA_LOG_LEVEL_DEBUG);
     }
-    void TearDown() override { setenv("PATH", m_saved_path.c_str(), 1); }
+    // A check may leave its killed `who` for its owner: the test is the owner,
+    // and no test hands a child on to the next.
+    void TearDown() override
+    {
+        setenv("PATH", m_saved_path.c_str(), 1);
+        children_reap();
+    }
 
     // A `who` that notes its pid in who.pid and then runs the script's body
     // in its own process (exec keeps the pid).
@@ -222,7 +252,7 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
 {
     // `who` answers once the file GO exists: until then the check is pending.
     const std::string go = m_dir / "GO";
-    who_script_set("while [ ! -e '" + go + "' ]; do sleep 0.02; done\n"
+    who_script_set(until_exists(go) +
                    "echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n");
     char user[QYRA_USER_NAME_SIZE] = "";
     {
@@ -238,11 +268,12 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
         EXPECT_FALSE(check.running());
     }
     children_reap();
-    // A check given up while `who` still runs leaves it killed, for the
-    // owner's end to reap.
+    // A check given up while `who` still runs kills it and does not wait.
     unlink(go.c_str());
     unlink((m_dir / "who.pid").c_str());
     pid_t waiting = 0;
+    g_blocking_waits = 0;
+    g_blocking_waits_watch = true;
     {
         cQYRA_LOCAL_LOGIN_CHECK check;
         ASSERT_EQ(check.start(), 0);
@@ -252,10 +283,11 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
             waiting = file_exists(m_dir / "who.pid") ? who_pid() : 0;
         }
     }
-    int status = 0;
-    ASSERT_GT(waiting, 0);
-    EXPECT_EQ(waitpid(waiting, &status, 0), waiting);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    g_blocking_waits_watch = false;
+    EXPECT_EQ(g_blocking_waits, 0);
+    // A `who` left running would now go on and end by itself.
+    file_write(go, "");
+    expect_who_killed(waiting);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "nothing else left";
 }
 
@@ -264,8 +296,10 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
 // later, or killed once past the time-out; the destructor does not wait.
 TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
 {
-    who_script_set("echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n"
-                   "exec sleep 20\n");
+    // `who` lingers after its line until the file GO exists.
+    const std::string go = m_dir / "GO";
+    who_script_set("echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n" +
+                   until_exists(go));
     char user[QYRA_USER_NAME_SIZE] = "";
     g_blocking_waits = 0;
     g_blocking_waits_watch = true;
@@ -282,11 +316,11 @@ TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
         EXPECT_EQ(check.start(), 1) << "never two who at once";
         EXPECT_EQ(check.result_take(user, false), -1) << "no check running";
     }
-    EXPECT_EQ(g_blocking_waits, 0);
     g_blocking_waits_watch = false;
-    int status = 0;
-    EXPECT_EQ(waitpid(first, &status, 0), first) << "left to be reaped by its owner's end";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(g_blocking_waits, 0);
+    file_write(go, "");
+    expect_who_killed(first);
+    unlink(go.c_str());
 
     // Past the time-out the lingering `who` is killed and reaped, and the
     // next check starts.
@@ -299,7 +333,7 @@ TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
         EXPECT_EQ(proc_state(first), 0) << "the first who is reaped";
         EXPECT_EQ(result_await(check, user), 1);
     }
-    children_reap();
+    file_write(go, ""); // nothing left lingering for the end's reap to wait on
 }
 
 // A `who` that never tells is given up after the time-out: killed, reaped, an
