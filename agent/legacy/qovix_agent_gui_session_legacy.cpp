@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include <wx/display.h>
-
 #include "qovix_agent_gui.h"
 #include "qovix_agent_gui_prop_mon.h"
 #include "qovix_agent_topo.h"
@@ -157,22 +155,23 @@ void mapping_topology(cQOVIX_AGENT_GUI &f, const char *mac, sQYRA_QOVIX_LINK_DIS
 
 // One host screen and one client display: the host screen in every slot the
 // client shows. The client's displays are its present ones: the card's count
-// also holds slots with a width or a height only.
+// also holds slots with a width or a height only. The host screen is the one
+// the last read recorded, the one the change check compares with: the
+// toolkit's display list may not have followed a resize yet.
 void one_screen_default(cQOVIX_AGENT_GUI &f, sQYRA_QOVIX_LINK_DISP_TOPO_STRUCT *send)
 {
-    if (f.m_screen_count != 1 || qovix_topo_present_count(f.m_client_topo) != 1 ||
-        wxDisplay::GetCount() < 1)
+    if (f.m_screen_count != 1 || qovix_topo_present_count(f.m_client_topo) != 1)
         return;
     memset(send, 0, sizeof *send);
-    wxRect r = wxDisplay(0u).GetGeometry();
+    const sQOVIX_AGENT_SCREEN_GEOM &g = f.m_screen_geom[0];
     for (unsigned slot = 0; slot < QYRA_QOVIX_MAX_DISP; slot++) {
         if (!qovix_topo_disp_present(f.m_client_topo.disp[slot]))
             continue;
-        send->disp[slot] = {r.x, r.y, (uint16_t)r.width, (uint16_t)r.height, 0};
+        send->disp[slot] = {g.x, g.y, (uint16_t)g.width, (uint16_t)g.height, 0};
         send->num_disp = 1;
         OP_DBG(SEND, "monitor %u", slot);
-        OP_DBG(SEND, "\tSize:         %ux%u", (unsigned)r.width, (unsigned)r.height);
-        OP_DBG(SEND, "\tPosition:     (%u, %u)", (unsigned)r.x, (unsigned)r.y);
+        OP_DBG(SEND, "\tSize:         %ux%u", (unsigned)g.width, (unsigned)g.height);
+        OP_DBG(SEND, "\tPosition:     (%u, %u)", (unsigned)g.x, (unsigned)g.y);
     }
 }
 

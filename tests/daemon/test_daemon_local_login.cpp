@@ -118,6 +118,17 @@ protected:
                    0755);
     }
     pid_t who_pid() { return (pid_t)atoi(file_read(m_dir / "who.pid").c_str()); }
+    // Waits until `who` has noted its pid (at most about 10 s; 0 if never).
+    pid_t who_pid_await()
+    {
+        pid_t pid = 0;
+        for (int i = 0; i < 1000 && pid <= 0; i++) {
+            pid = file_exists(m_dir / "who.pid") ? who_pid() : 0;
+            if (pid <= 0)
+                usleep(10000);
+        }
+        return pid;
+    }
 
     // A `who` that prints the text (and ignores its arguments).
     void who_set(const std::string &text)
@@ -278,10 +289,7 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
         cQYRA_LOCAL_LOGIN_CHECK check;
         ASSERT_EQ(check.start(), 0);
         EXPECT_EQ(check.result_take(user, false), QYRA_LOGIN_CHECK_PENDING);
-        for (int i = 0; i < 1000 && waiting <= 0; i++) {
-            usleep(10000);
-            waiting = file_exists(m_dir / "who.pid") ? who_pid() : 0;
-        }
+        waiting = who_pid_await();
     }
     g_blocking_waits_watch = false;
     EXPECT_EQ(g_blocking_waits, 0);
@@ -296,11 +304,20 @@ TEST_F(DaemonLocalLogin, CheckAnswersWithoutWaitingForWho)
 // later, or killed once past the time-out; the destructor does not wait.
 TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
 {
-    // `who` lingers after its line until the file GO exists.
+    // `who` writes its line, notes that in the file SAID, and lingers until
+    // the file GO exists.
     const std::string go = m_dir / "GO";
-    who_script_set("echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n" +
-                   until_exists(go));
+    const std::string said = m_dir / "SAID";
+    who_script_set("echo 'tester   :0           2026-01-01 10:00   ?          1234 (:0)'\n"
+                   ": >'" + said + "'\n" + until_exists(go));
     char user[QYRA_USER_NAME_SIZE] = "";
+    // The answer once the line is there to read: it must not depend on how
+    // quickly `who` got to write it, whatever the time-out.
+    auto said_take = [&](cQYRA_LOCAL_LOGIN_CHECK &check) {
+        for (int i = 0; i < 1000 && !file_exists(said); i++)
+            usleep(10000);
+        return check.result_take(user, false);
+    };
     g_blocking_waits = 0;
     g_blocking_waits_watch = true;
     pid_t first;
@@ -324,14 +341,16 @@ TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
 
     // Past the time-out the lingering `who` is killed and reaped, and the
     // next check starts.
+    unlink(said.c_str());
     {
         cQYRA_LOCAL_LOGIN_CHECK check(300);
         ASSERT_EQ(check.start(), 0);
-        EXPECT_EQ(result_await(check, user), 1);
+        EXPECT_EQ(said_take(check), 1);
         first = who_pid();
+        unlink(said.c_str()); // the first who has said its line: SAID is the next one's
         EXPECT_EQ(start_await(check), 0);
         EXPECT_EQ(proc_state(first), 0) << "the first who is reaped";
-        EXPECT_EQ(result_await(check, user), 1);
+        EXPECT_EQ(said_take(check), 1);
     }
     file_write(go, ""); // nothing left lingering for the end's reap to wait on
 }
@@ -343,20 +362,32 @@ TEST_F(DaemonLocalLogin, CheckGivesUpAWhoThatHangs)
     who_script_set("exec sleep 20\n");
     char user[QYRA_USER_NAME_SIZE] = "before";
     cQYRA_LOCAL_LOGIN_CHECK check(300);
+    pid_t hung;
     {
         cLOG_CAPTURE log;
         ASSERT_EQ(check.start(), 0);
+        // Its pid is known before it is given up, however slowly it started.
+        hung = who_pid_await();
+        ASSERT_GT(hung, 0);
         EXPECT_EQ(result_await(check, user), -1);
         EXPECT_STREQ(user, "before");
         EXPECT_FALSE(check.running());
         EXPECT_TRUE(log.has("'who -u' has not answered in 300 ms, stopped"));
         EXPECT_TRUE(log.has("Unable to determine whether user logged in locally!"));
     }
-    pid_t hung = who_pid();
+    // Given up is killed then, not at the next start: it ends (reaped, or left
+    // for the next call) long before its 20 s.
+    char state = proc_state(hung);
+    for (int i = 0; i < 1000 && state != 0 && state != 'Z'; i++) {
+        usleep(10000);
+        state = proc_state(hung);
+    }
+    EXPECT_TRUE(state == 0 || state == 'Z') << "the hung who still runs: " << state;
     who_set("(unknown) :0          2026-01-01 10:00   ?          1111 (:0)\n");
     EXPECT_EQ(start_await(check), 0);
     EXPECT_EQ(proc_state(hung), 0) << "the hung who is reaped";
-    EXPECT_EQ(result_await(check, user), 0);
+    // The next check's answer is not about the time-out: taken with wait.
+    EXPECT_EQ(check.result_take(user, true), 0);
 }
 
 // With no check running, nothing is reaped: another child of the caller (the
