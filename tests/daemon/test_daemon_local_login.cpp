@@ -47,6 +47,17 @@ std::string until_exists(const std::string &path)
     return "while [ ! -e '" + path + "' ]; do sleep 0.02; done\n";
 }
 
+// Asks until done() holds, at most about 10 s; its last answer.
+template <typename F> bool poll_until(F done)
+{
+    for (int i = 0; i < 1000; i++) {
+        if (done())
+            return true;
+        usleep(10000);
+    }
+    return done();
+}
+
 // Asks until the check has answered, at most about 10 s.
 int result_await(cQYRA_LOCAL_LOGIN_CHECK &check, char *user)
 {
@@ -122,11 +133,7 @@ protected:
     pid_t who_pid_await()
     {
         pid_t pid = 0;
-        for (int i = 0; i < 1000 && pid <= 0; i++) {
-            pid = file_exists(m_dir / "who.pid") ? who_pid() : 0;
-            if (pid <= 0)
-                usleep(10000);
-        }
+        poll_until([&] { return (pid = file_exists(m_dir / "who.pid") ? who_pid() : 0) > 0; });
         return pid;
     }
 
@@ -314,8 +321,7 @@ TEST_F(DaemonLocalLogin, CheckNeverWaitsForAWhoThatLingers)
     // The answer once the line is there to read: it must not depend on how
     // quickly `who` got to write it, whatever the time-out.
     auto said_take = [&](cQYRA_LOCAL_LOGIN_CHECK &check) {
-        for (int i = 0; i < 1000 && !file_exists(said); i++)
-            usleep(10000);
+        poll_until([&] { return file_exists(said); });
         return check.result_take(user, false);
     };
     g_blocking_waits = 0;
@@ -377,12 +383,9 @@ TEST_F(DaemonLocalLogin, CheckGivesUpAWhoThatHangs)
     }
     // Given up is killed then, not at the next start: it ends (reaped, or left
     // for the next call) long before its 20 s.
-    char state = proc_state(hung);
-    for (int i = 0; i < 1000 && state != 0 && state != 'Z'; i++) {
-        usleep(10000);
-        state = proc_state(hung);
-    }
-    EXPECT_TRUE(state == 0 || state == 'Z') << "the hung who still runs: " << state;
+    char state = 0;
+    EXPECT_TRUE(poll_until([&] { return (state = proc_state(hung)) == 0 || state == 'Z'; }))
+        << "the hung who still runs: " << state;
     who_set("(unknown) :0          2026-01-01 10:00   ?          1111 (:0)\n");
     EXPECT_EQ(start_await(check), 0);
     EXPECT_EQ(proc_state(hung), 0) << "the hung who is reaped";

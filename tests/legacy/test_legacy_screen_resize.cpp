@@ -24,12 +24,13 @@ wxRect toolkit_display0()
     return wxDisplay(0u).GetGeometry();
 }
 
-// Lets the event loop run until the toolkit's display 0 has the size (at most
-// about 10 s; the caller checks the outcome).
-void toolkit_await(const wxSize &size)
+// The one head at 1920x1080, and the event loop run until the toolkit's
+// display 0 shows it too (at most about 10 s; the caller checks the outcome).
+void head_1920x1080()
 {
+    xrandr("--output DUMMY0 --mode 1920x1080 --pos 0x0 --fb 1920x1080");
     wxStopWatch waited;
-    while (waited.Time() < 10000 && toolkit_display0().GetSize() != size) {
+    while (waited.Time() < 10000 && toolkit_display0() != wxRect(0, 0, 1920, 1080)) {
         wxTheApp->Yield();
         wxMilliSleep(10);
     }
@@ -40,16 +41,12 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        // One head at 1920x1080, the toolkit agreeing.
-        xrandr("--output DUMMY0 --mode 1920x1080 --pos 0x0 --fb 1920x1080");
-        toolkit_await(wxSize(1920, 1080));
+        head_1920x1080();
         ASSERT_EQ(wxRect(0, 0, 1920, 1080), toolkit_display0());
     }
     void TearDown() override
     {
-        // The head back at 1920x1080 for the tests after, the toolkit too.
-        xrandr("--output DUMMY0 --mode 1920x1080 --pos 0x0 --fb 1920x1080");
-        toolkit_await(wxSize(1920, 1080));
+        head_1920x1080(); // for the tests after
         EXPECT_EQ(wxRect(0, 0, 1920, 1080), toolkit_display0());
         DialogFixture::TearDown();
     }
